@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/win.h"
+
+constexpr UINT LIQUID_FULL = 0x8000;
+
+void DrawLiquid(HDC dc, int column, int row, UINT mode, UINT colours);
+void DrawCrossArmDown(HDC dc, int x, int y, int p, UINT colours);
+void DrawCrossArmUp(HDC dc, int x, int y, int p, UINT colours);
+void DrawSpill(HDC dc, int column, int row, int direction, int colour, int stage);

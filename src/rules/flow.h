@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/win.h"
+
+void OnGameTimer(UINT timerId);
+void AdvanceFlows();

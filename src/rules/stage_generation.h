@@ -1,0 +1,4 @@
+#pragma once
+
+// Builds the current stage's layout, fills the queue and starts the setup flight.
+void SetupStage();

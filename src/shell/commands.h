@@ -1,0 +1,47 @@
+// Command numbers of the main window and its controls.
+#pragma once
+
+enum Command : unsigned {
+    ID_ACCEL_BUTTON = 6,
+    CMD_NEW = 100,
+    CMD_PAUSE = 101,
+    CMD_RESUME = 102,
+    CMD_ACCEL = 103,
+    CMD_EXIT = 104,
+    CMD_SETTINGS = 110,
+    CMD_HIGH_SCORES = 111,
+    CMD_HELP_INDEX = 120,
+    CMD_HELP_PLAY = 121,
+    CMD_HELP_COMMANDS = 122,
+    CMD_ABOUT = 124,
+    CMD_STAGE_START = 140,
+    CMD_SETUP_DONE = 142,
+    FIELD_REFRESH = 170,  // to the status fields themselves
+};
+
+// Window class atoms.
+enum ClassAtom : unsigned short {
+    ATOM_FIELD = 500,
+    ATOM_MAIN = 501,
+    ATOM_PANEL = 502,
+    ATOM_NEXT = 503,
+};
+
+// Resource numbers.
+enum ResourceId : int {
+    IDR_MENU = 200,
+    IDI_FLOXAR = 201,
+    IDR_ACCELERATORS = 202,
+    IDD_ABOUT = 203,
+    IDD_GAME_OVER = 204,
+    IDD_SETTINGS = 206,
+    IDD_HALL_OF_FAME = 207,
+    IDD_NAME_ENTRY = 208,
+    IDC_RING = 210,
+    IDC_NO_ENTRY = 211,
+    IDS_NO_SOUND = 906,
+    IDS_PAUSE = 907,
+    IDS_RESUME = 908,
+    IDS_NO_TIMER = 912,
+    IDS_STAGE_CLEARED = 913,
+};

@@ -1,0 +1,59 @@
+// What the window system needs from a machine: a clock, input, a place to show
+// the screen image, a cursor and an audio device. Two back ends implement it:
+// headless/ (tests and scripts, a virtual clock) and sdl/ (the desktop).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/gdi/surface.h"
+#include "platform/win.h"
+
+namespace backend {
+
+struct InputEvent {
+    enum class Kind { MouseMove, ButtonDown, ButtonUp, DoubleClick, KeyDown, KeyUp, Char, FocusLost, FocusGained, CloseRequest };
+    Kind kind;
+    int x = 0, y = 0;        // virtual-screen point (mouse events)
+    int button = 0;          // 0 left, 1 right
+    int virtualKey = 0;      // VK_* (key events)
+    unsigned character = 0;  // typed character (Char)
+};
+
+// Pulled by an audio device from its own thread: must never block or allocate.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    virtual void Render(std::int16_t* samples, int frames) = 0;  // mono
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual DWORD NowMs() = 0;       // the platform clock in milliseconds
+    virtual DWORD NowSeconds() = 0;  // wall-clock seconds
+
+    // Blocks until input arrives (true, *event filled) or the clock reaches
+    // `deadlineMs` (false). Without a deadline it waits for input only.
+    virtual bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) = 0;
+
+    // The composed screen changed inside `dirty` (virtual-screen pixels).
+    virtual void Present(const gdi::Surface& screen, const RECT& dirty) = 0;
+
+    // The cursor over the screen changed (nullptr: none).
+    virtual void ShowCursor(HCURSOR cursor) = 0;
+
+    // Lets time pass without handling anything (waiting for sound to play out):
+    // the headless back end moves its virtual clock on, the desktop sleeps.
+    virtual void PassTime(DWORD ms) = 0;
+
+    // Audio. A back end without real audio keeps time by its clock alone.
+    virtual bool OpenAudio(AudioSource* source, int sampleRate) = 0;  // false: no device
+    virtual void CloseAudio() = 0;
+};
+
+void SetBackend(Backend* b);  // not owned
+Backend& Current();           // the headless back end until another is set
+
+}  // namespace backend

@@ -1,0 +1,66 @@
+// The back end for tests and scripts: a virtual clock that moves only when
+// told to, input that is handed in rather than read from a device, and no
+// screen or audio device at all (screenshots compose the screen on demand).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/backend/backend.h"
+
+namespace backend {
+
+class HeadlessBackend final : public Backend {
+public:
+    // What the idle handler did when the program had nothing left to do.
+    enum class IdleResult {
+        Progress,  // queued input or started a wait: keep waiting
+        Wake,      // posted something or ended a modal: let the program look again
+    };
+    using IdleHandler = std::function<IdleResult()>;
+
+    DWORD NowMs() override { return nowMs_; }
+    DWORD NowSeconds() override;
+    bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) override;
+    void Present(const gdi::Surface&, const RECT&) override {}
+    void ShowCursor(HCURSOR) override {}
+    void PassTime(DWORD ms) override { nowMs_ += ms; }
+    bool OpenAudio(AudioSource* source, int sampleRate) override;
+    void CloseAudio() override {}
+
+    // Back to the start of a run: clock at 0 ms and 0 s, no input, no wait,
+    // no idle handler.
+    void Reset();
+
+    // Sets the wall clock; it then goes on with the virtual clock.
+    void SetSeconds(DWORD seconds);
+
+    // Input the program receives before it blocks again.
+    void QueueInput(const InputEvent& event) { input_.push_back(event); }
+
+    // Lets `ms` of virtual time pass at the program's pace: while the program
+    // waits, the clock stops at every deadline it asks for (each due timer)
+    // and reaches the end of the wait only when nothing falls due before it.
+    void StartWait(DWORD ms);
+    bool Waiting() const { return waitEnd_.has_value(); }
+
+    // Called whenever the program would block with no input queued and no
+    // wait in progress. Without a handler, a deadline is simply reached (a
+    // test's timer falls due) and waiting for input alone is a fatal error:
+    // nothing could ever end it.
+    void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
+
+private:
+    DWORD nowMs_ = 0;
+    DWORD secondsBase_ = 0;
+    DWORD msAtSecondsBase_ = 0;
+    std::deque<InputEvent> input_;
+    std::optional<DWORD> waitEnd_;
+    IdleHandler idle_;
+};
+
+// The one headless back end of the process.
+HeadlessBackend& Headless();
+
+}  // namespace backend

@@ -1,0 +1,29 @@
+#include "rules/game_state.h"
+
+const uword pieceFlags[PIECE_TYPE_COUNT] = {
+    0x000, 0x000,                               // none, empty square
+    0x003, 0x00C, 0x00A, 0x006, 0x009, 0x005,   // straights and bends
+    0x00F,                                      // Cross
+    0x400, 0x400, 0x400,                        // Blocks
+    0x051, 0x091, 0x111, 0x211,                 // Starts, open to the right
+    0x062, 0x0A2, 0x122, 0x222,                 // Finishes, open to the left
+    0x043, 0x083, 0x103, 0x203,                 // Passes, open both ways
+};
+
+const COLORREF flowColours[FLOW_COLOURS] = {
+    PALETTERGB(0, 255, 255),  // blue liquid, painted cyan
+    PALETTERGB(255, 0, 0),
+    PALETTERGB(0, 255, 0),
+    PALETTERGB(255, 255, 0),
+};
+
+const StageTable stageTable = {
+    // stage index:  0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15
+    .liquids =     { 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4 },
+    .blocks9 =     { 2, 4, 2, 5, 7, 0, 1, 2, 3, 0, 2, 1, 1, 1, 2, 2 },
+    .blocks10 =    { 0, 0, 0, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 },
+    .blocks11 =    { 0, 1, 0, 0, 1, 0, 1, 1, 2, 0, 1, 0, 0, 0, 1, 1 },
+    .passes =      { 0, 1, 0, 1, 2, 0, 1, 2, 3, 0, 0, 1, 2, 3, 3, 4 },
+};
+
+GameState game;

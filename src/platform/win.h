@@ -23,7 +23,7 @@ using UINT = unsigned int;
 using LONG = std::int32_t;
 using BOOL = int;
 using WPARAM = std::uint32_t;
-using LPARAM = std::int32_t;
+using LPARAM = std::intptr_t;  // wide enough for the messages that carry a pointer (WM_CREATE, WM_SETTEXT, WM_GETTEXT)
 using LRESULT = std::int32_t;
 using COLORREF = std::uint32_t;
 using ATOM = std::uint16_t;
@@ -442,6 +442,7 @@ BOOL DestroyCursor(HCURSOR c);
 HCURSOR SetCursor(HCURSOR c);  // returns the cursor it replaced
 HCURSOR GetCursor();
 BOOL GetCursorPos(POINT* p);    // screen coordinates
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);  // 32 x 32 at (x, y); transparent pixels left alone
 
 // ---------------------------------------------------------------------------
 // Painting

@@ -1,0 +1,269 @@
+#include "platform/backend/headless/script_runner.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/headless/png_file.h"
+#include "platform/backend/headless/script_parser.h"
+#include "platform/sound/sound_log.h"
+#include "platform/user/modal.h"
+#include "platform/user/screen.h"
+
+namespace script {
+namespace {
+
+using backend::HeadlessBackend;
+using backend::InputEvent;
+using Idle = HeadlessBackend::IdleResult;
+
+// Thrown when the program will not end after the script is over; unwinds to
+// RunScript so that the run still stops.
+struct ProgramWontEnd {};
+
+// Rounds of "end the modals, close the main window" before giving up on a
+// program that does not end.
+constexpr int kQuitRounds = 16;
+
+InputEvent Mouse(InputEvent::Kind kind, POINT at) {
+    InputEvent e{kind};
+    e.x = at.x;
+    e.y = at.y;
+    return e;
+}
+
+InputEvent Key(InputEvent::Kind kind, int virtualKey) {
+    InputEvent e{kind};
+    e.virtualKey = virtualKey;
+    return e;
+}
+
+class ScriptRun {
+public:
+    ScriptRun(std::string path, std::vector<Command> commands, const Hooks& hooks, HeadlessBackend& backend)
+        : path_(std::move(path)), commands_(std::move(commands)), hooks_(hooks), backend_(backend) {}
+
+    Idle OnIdle() {
+        // The rest of a click, key or typed text: one event each time the
+        // program has handled everything the previous one caused.
+        if (!gesture_.empty()) {
+            backend_.QueueInput(gesture_.front());
+            gesture_.pop_front();
+            return Idle::Progress;
+        }
+        while (!quitting_ && next_ < commands_.size()) {
+            const Command& c = commands_[next_++];
+            switch (Run(c)) {
+                case Outcome::NextLine: break;
+                case Outcome::GaveWork: return Idle::Progress;
+                case Outcome::Failed: failed_ = true; [[fallthrough]];
+                case Outcome::Quit: quitting_ = true; break;
+            }
+        }
+        quitting_ = true;
+        return Quit();
+    }
+
+    bool failed() const { return failed_; }
+
+    // The first line the program ended before, if any needed running (a
+    // `quit` after the program has closed itself asks for nothing).
+    const Command* Unrun() const {
+        if (quitting_) return nullptr;
+        for (std::size_t i = next_; i < commands_.size(); ++i)
+            if (commands_[i].kind != Command::Kind::Quit) return &commands_[i];
+        return nullptr;
+    }
+
+    void Report(int line, const std::string& message) const {
+        std::fprintf(stderr, "%s:%d: %s\n", path_.c_str(), line, message.c_str());
+    }
+
+private:
+    enum class Outcome { NextLine, GaveWork, Failed, Quit };
+
+    HWND Window(std::string_view name) const {
+        HWND w = hooks_.window ? hooks_.window(name) : nullptr;
+        return (w && IsWindow(w)) ? w : nullptr;
+    }
+
+    Outcome Fail(const Command& c, const std::string& message) {
+        Report(c.line, message);
+        return Outcome::Failed;
+    }
+
+    // Hands the program the first event now and keeps the rest for later idles.
+    Outcome Give(std::vector<InputEvent> events) {
+        backend_.QueueInput(events.front());
+        gesture_.assign(events.begin() + 1, events.end());
+        return Outcome::GaveWork;
+    }
+
+    Outcome Run(const Command& c) {
+        using K = Command::Kind;
+        switch (c.kind) {
+            case K::Time:
+                backend_.SetSeconds(c.number);
+                return Outcome::NextLine;
+            case K::Wait:
+                backend_.StartWait(c.number);
+                return Outcome::GaveWork;
+            case K::Move:
+            case K::Click: {
+                HWND main = Window("main");
+                if (!main) return Fail(c, std::string(c.kind == K::Move ? "move" : "click") + ": there is no main window yet");
+                POINT at = c.point;
+                ClientToScreen(main, &at);
+                return Click(at, c.kind == K::Click);
+            }
+            case K::ScreenClick:
+                return Click(c.point, true);
+            case K::Key: {
+                std::vector<InputEvent> events;
+                for (int m : c.chord.modifiers) events.push_back(Key(InputEvent::Kind::KeyDown, m));
+                events.push_back(Key(InputEvent::Kind::KeyDown, c.chord.key));
+                events.push_back(Key(InputEvent::Kind::KeyUp, c.chord.key));
+                for (auto m = c.chord.modifiers.rbegin(); m != c.chord.modifiers.rend(); ++m)
+                    events.push_back(Key(InputEvent::Kind::KeyUp, *m));
+                return Give(std::move(events));
+            }
+            case K::Type: {
+                std::vector<InputEvent> events;
+                for (char ch : c.text) {
+                    InputEvent e{InputEvent::Kind::Char};
+                    e.character = static_cast<unsigned char>(ch);
+                    events.push_back(e);
+                }
+                return Give(std::move(events));
+            }
+            case K::Screenshot:
+                return Screenshot(c);
+            case K::Dump:
+                return Dump(c);
+            case K::SoundLog:
+                if (!WriteSoundLog(c.text)) return Fail(c, "sound-log: cannot write '" + c.text + "'");
+                return Outcome::NextLine;
+            case K::Quit:
+                return Outcome::Quit;
+        }
+        return Outcome::NextLine;
+    }
+
+    Outcome Click(POINT at, bool press) {
+        std::vector<InputEvent> events{Mouse(InputEvent::Kind::MouseMove, at)};
+        if (press) {
+            events.push_back(Mouse(InputEvent::Kind::ButtonDown, at));
+            events.push_back(Mouse(InputEvent::Kind::ButtonUp, at));
+        }
+        return Give(std::move(events));
+    }
+
+    Outcome Screenshot(const Command& c) {
+        gdi::Surface shot;
+        if (c.target == ShotTarget::Screen) {
+            user::ComposeScreen(shot, true);
+        } else {
+            const char* name = c.target == ShotTarget::Main ? "main" : "next";
+            HWND w = Window(name);
+            if (!w || !user::CopyClientPixels(w, shot))
+                return Fail(c, std::string("screenshot: there is no ") + name + " window to take");
+        }
+        if (!WritePng(c.text, shot)) return Fail(c, "screenshot: cannot write '" + c.text + "'");
+        return Outcome::NextLine;
+    }
+
+    Outcome Dump(const Command& c) {
+        if (!hooks_.dump) return Fail(c, "dump: this program has no state to dump");
+        std::string json = hooks_.dump();
+        if (json.empty() || json.back() != '\n') json += '\n';
+        std::ofstream out(c.text, std::ios::binary | std::ios::trunc);
+        if (out) out << json;
+        if (out) out.close();
+        if (!out) return Fail(c, "dump: cannot write '" + c.text + "': " + std::strerror(errno));
+        return Outcome::NextLine;
+    }
+
+    // Ends what is open and closes the main window as its system menu's Close
+    // would. Each step happens on its own idle, so a dialog's loop has unwound
+    // before the close arrives.
+    Idle Quit() {
+        HWND main = Window("main");
+        if (!main || ++quitRounds_ > kQuitRounds) throw ProgramWontEnd{};
+        if (!IsWindowEnabled(main)) {
+            user::EndModalsAsOk();
+        } else {
+            PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return Idle::Wake;
+    }
+
+    std::string path_;
+    std::vector<Command> commands_;
+    const Hooks& hooks_;
+    HeadlessBackend& backend_;
+    std::deque<InputEvent> gesture_;
+    std::size_t next_ = 0;
+    bool quitting_ = false;
+    bool failed_ = false;
+    int quitRounds_ = 0;
+};
+
+bool ReadWhole(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    *text = all.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+int RunScript(const std::string& path, const Hooks& hooks, const std::function<int()>& program) {
+    std::string text;
+    if (!ReadWhole(path, &text)) {
+        std::fprintf(stderr, "%s: cannot read the script: %s\n", path.c_str(), std::strerror(errno));
+        return 2;
+    }
+    std::vector<Command> commands;
+    ParseError error;
+    if (!ParseScript(text, &commands, &error)) {
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+        return 2;
+    }
+
+    HeadlessBackend& headless = backend::Headless();
+    backend::Backend& previous = backend::Current();
+    headless.Reset();
+    ScriptRun run(path, std::move(commands), hooks, headless);
+    headless.SetIdleHandler([&run] { return run.OnIdle(); });
+    backend::SetBackend(&headless);
+
+    int status = 0;
+    bool ended = true;
+    try {
+        status = program();
+    } catch (const ProgramWontEnd&) {
+        ended = false;
+    }
+    headless.SetIdleHandler(nullptr);
+    backend::SetBackend(&previous);
+
+    if (!ended) {
+        std::fprintf(stderr, "%s: the program did not end when the script was over\n", path.c_str());
+        return 2;
+    }
+    if (run.failed()) return 2;
+    if (const Command* unrun = run.Unrun()) {
+        run.Report(unrun->line, "the program ended before this line could run");
+        return 2;
+    }
+    return status;
+}
+
+}  // namespace script

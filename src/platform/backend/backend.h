@@ -36,6 +36,9 @@ public:
 
     // Blocks until input arrives (true, *event filled) or the clock reaches
     // `deadlineMs` (false). Without a deadline it waits for input only.
+    // It may also return false sooner when something was posted or ended from
+    // inside it (the scripted runner does so): the caller looks at its queues
+    // again and waits anew. A deadline already reached makes it a poll.
     virtual bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) = 0;
 
     // The composed screen changed inside `dirty` (virtual-screen pixels).

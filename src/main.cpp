@@ -1,0 +1,124 @@
+// The floxar executable: reads the command line, picks a back end and runs the
+// game's WinMain on it.
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend/headless/script_runner.h"
+#include "platform/win.h"
+#include "shell/script_dump.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: floxar [OPTION]...\n"
+    "A pipe puzzle: lay pipes across the board before the liquids reach their end.\n"
+    "\n"
+    "  --help                   show this text and exit\n"
+    "  --version                show the version and exit\n"
+    "  --scale N                show the 640 x 480 screen N times as large (1 to 8)\n"
+    "  --fullscreen             start in fullscreen (F11 or Alt+Enter toggles it)\n"
+    "  --headless --script FILE run without a screen, driven by the commands in FILE;\n"
+    "                           the exit status is 2 when a line of FILE cannot run\n"
+    "\n"
+    "Settings and the table of best results live in $XDG_CONFIG_HOME/Kavrel.ini.\n";
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> script;
+    int scale = 0;  // 0: the largest whole factor that fits the display
+    bool fullscreen = false;
+    std::string commandLine;  // the arguments as one text, as WinMain receives them
+    bool bad = false;         // a mistake that stops the run (exit status 2)
+};
+
+void Warn(const std::string& message) { std::fprintf(stderr, "floxar: %s\n", message.c_str()); }
+
+std::optional<int> ParseScale(std::string_view text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '8') return std::nullopt;
+    return text[0] - '0';
+}
+
+// "--name VALUE" or "--name=VALUE"; nullopt when the option is not `name`.
+std::optional<std::optional<std::string>> OptionValue(std::string_view name, int argc, char** argv, int* i) {
+    std::string_view arg = argv[*i];
+    if (arg == name) {
+        if (*i + 1 < argc) return std::string(argv[++*i]);
+        return std::optional<std::string>{};
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+        return std::string(arg.substr(name.size() + 1));
+    return std::nullopt;
+}
+
+Options ParseCommandLine(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        if (!o.commandLine.empty()) o.commandLine += ' ';
+        o.commandLine += argv[i];
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (auto script = OptionValue("--script", argc, argv, &i)) {
+            if (!*script || script->value().empty()) {
+                Warn("--script needs a FILE");
+                o.bad = true;
+            } else {
+                o.script = **script;
+            }
+        } else if (auto scale = OptionValue("--scale", argc, argv, &i)) {
+            auto n = *scale ? ParseScale(**scale) : std::nullopt;
+            if (n)
+                o.scale = *n;
+            else
+                Warn("ignoring --scale " + scale->value_or("") + ": the scale is a whole number from 1 to 8");
+        } else {
+            Warn("ignoring unknown option '" + std::string(arg) + "' (see floxar --help)");
+        }
+    }
+    return o;
+}
+
+HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{1}); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = ParseCommandLine(argc, argv);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("floxar " FLOXAR_VERSION);
+        return 0;
+    }
+    if (options.bad) return 2;
+
+    auto runGame = [&options] { return WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL); };
+
+    if (options.headless != options.script.has_value()) {
+        Warn(options.headless ? "--headless needs --script FILE: a run without a screen is driven by a script"
+                              : "--script runs only with --headless");
+        return 2;
+    }
+    if (options.headless) {
+        script::Hooks hooks{GameStateJson, ScriptWindow};
+        return script::RunScript(*options.script, hooks, runGame);
+    }
+    std::fputs("floxar: this build has no desktop back end (it was built without SDL 2).\n"
+               "Install libsdl2-dev and build again, or run a script with --headless --script FILE.\n",
+               stderr);
+    return 1;
+}

@@ -465,7 +465,7 @@ enum : int { WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, N
 enum : UINT { TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24 };
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : DWORD { SRCCOPY = 0x00CC0020, SRCINVERT = 0x00660046, SRCAND = 0x008800C6, SRCPAINT = 0x00EE0086, PATCOPY = 0x00F00021, DSTINVERT = 0x00550009, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062 };
-enum : int { NULLREGION = 1, SIMPLEREGION = 2, ERROR_REGION = 0 };
+enum : int { NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3, ERROR_REGION = 0 };
 
 HDC CreateCompatibleDC(HDC dc);  // dc may be nullptr (the screen)
 BOOL DeleteDC(HDC dc);
@@ -636,6 +636,16 @@ std::string ProfilePath(LPCSTR file);  // where a profile file of that name live
 // Sound driver: one voice queue
 // ---------------------------------------------------------------------------
 enum : int { S_QUEUEEMPTY = 0, S_THRESHOLD = 1, S_ALLTHRESHOLD = 2 };
+// Failures of the driver's calls (0 is success).
+enum : int {
+    S_SERDVNA = -1,  // the device is not open (or cannot be)
+    S_SERQFUL = -2,  // the voice queue is full
+    S_SERDSR = -3,   // no such voice
+    S_SERDNT = -4,   // note number out of range
+    S_SERDLN = -5,   // length out of range
+    S_SERDDT = -6,   // dots out of range
+    S_SERDST = -7,   // unknown state to wait for
+};
 int OpenSound();   // number of voices, below 1 on failure
 void CloseSound();
 int SetVoiceNote(int voice, int note, int length, int dots);

@@ -59,5 +59,6 @@ Surface* BitmapSurface(HBITMAP b);
 
 // The surface and origin a context draws on (a memory context: its bitmap).
 Surface* DCSurface(HDC dc);
+POINT DCOrigin(HDC dc);  // surface pixel of device (0, 0); (0, 0) for a bad handle
 
 }  // namespace gdi

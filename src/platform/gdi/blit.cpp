@@ -1,0 +1,71 @@
+// Block copies between contexts, with the raster operations we offer.
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/raster.h"
+
+using namespace gdi;
+
+namespace {
+
+bool NeedsSource(DWORD rop) { return rop == SRCCOPY || rop == SRCINVERT || rop == SRCAND || rop == SRCPAINT; }
+
+void Combine(std::uint32_t* d, const std::uint32_t* s, int n, DWORD rop) {
+    switch (rop) {
+        case SRCCOPY: std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof *d); break;
+        case SRCINVERT: for (int i = 0; i < n; ++i) d[i] ^= s[i]; break;
+        case SRCAND: for (int i = 0; i < n; ++i) d[i] &= s[i]; break;
+        case SRCPAINT: for (int i = 0; i < n; ++i) d[i] |= s[i]; break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+    if (!NeedsSource(rop)) return PatBlt(dst, x, y, width, height, rop);
+    const DeviceContext* d = FindDC(dst);
+    const DeviceContext* s = FindDC(src);
+    if (!d || !s) return FALSE;
+    Surface* to = d->Target();
+    Surface* from = s->Target();
+    if (!to || !from) return FALSE;
+    if (width <= 0 || height <= 0) return TRUE;
+
+    const int dx0 = d->SurfaceX(x), dy0 = d->SurfaceY(y);
+    int sx0 = s->SurfaceX(srcX), sy0 = s->SurfaceY(srcY);
+    // The block's offsets that have a source pixel: the source surface bounds
+    // limit the copy; the source context's clip does not.
+    const int u0 = std::max(0, -sx0), u1 = std::min(width, from->width - sx0);
+    const int v0 = std::max(0, -sy0), v1 = std::min(height, from->height - sy0);
+    if (u0 >= u1 || v0 >= v1) return TRUE;
+
+    // Copying within one surface: take the source block aside first, so that
+    // overlapping blocks copy as if all pixels were read before any was written.
+    static std::vector<std::uint32_t> aside;
+    int readStride = from->width;
+    const std::uint32_t* readBase = from->pixels.data();
+    if (from == to) {
+        const int w = u1 - u0, h = v1 - v0;
+        aside.resize(static_cast<std::size_t>(w) * h);
+        for (int v = 0; v < h; ++v) {
+            std::memcpy(aside.data() + static_cast<std::size_t>(v) * w, from->Row(sy0 + v0 + v) + sx0 + u0,
+                        static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+        }
+        readBase = aside.data();
+        readStride = w;
+        sx0 = -u0;
+        sy0 = -v0;
+    }
+
+    for (const RECT& c : d->clip.Rects()) {
+        const int ua = std::max({u0, c.left - dx0, -dx0}), ub = std::min({u1, c.right - dx0, to->width - dx0});
+        const int va = std::max({v0, c.top - dy0, -dy0}), vb = std::min({v1, c.bottom - dy0, to->height - dy0});
+        if (ua >= ub) continue;
+        for (int v = va; v < vb; ++v) {
+            const std::uint32_t* in = readBase + static_cast<std::ptrdiff_t>(sy0 + v) * readStride + sx0 + ua;
+            Combine(to->Row(dy0 + v) + dx0 + ua, in, ub - ua, rop);
+        }
+    }
+    return TRUE;
+}

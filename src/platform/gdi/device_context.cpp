@@ -1,0 +1,114 @@
+// Creating, clipping and positioning device contexts.
+#include <algorithm>
+
+#include "platform/gdi/object_table.h"
+
+namespace gdi {
+
+Surface* DeviceContext::Target() const {
+    if (!memory) return surface;
+    auto* b = Find<BitmapObject>(bitmap);
+    return b ? &b->surface : nullptr;
+}
+
+void UpdateClip(DeviceContext& dc) {
+    const Surface* target = dc.Target();
+    const RECT bounds{0, 0, target ? target->width : 0, target ? target->height : 0};
+    Region clip = dc.memory ? Region(bounds) : dc.baseClip;
+    clip.Intersect(bounds);
+    if (dc.hasUserClip) {
+        Region user = dc.userClip;
+        user.Offset(dc.origin.x, dc.origin.y);
+        clip.Intersect(user);
+    }
+    dc.clip = std::move(clip);
+}
+
+DeviceContext DefaultContext() {
+    DeviceContext dc;
+    dc.pen = GetStockObject(BLACK_PEN);
+    dc.brush = GetStockObject(WHITE_BRUSH);
+    dc.font = GetStockObject(SYSTEM_FONT);
+    return dc;
+}
+
+HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip) {
+    if (!surface) return nullptr;
+    DeviceContext dc = DefaultContext();
+    dc.surface = surface;
+    dc.origin = origin;
+    dc.baseClip = clip;
+    UpdateClip(dc);
+    return AddDC(std::move(dc));
+}
+
+void DestroySurfaceDC(HDC h) {
+    const DeviceContext* dc = FindDC(h);
+    if (dc && !dc->memory) RemoveDC(h);
+}
+
+Surface* DCSurface(HDC h) {
+    const DeviceContext* dc = FindDC(h);
+    return dc ? dc->Target() : nullptr;
+}
+
+POINT DCOrigin(HDC h) {
+    const DeviceContext* dc = FindDC(h);
+    return dc ? dc->origin : POINT{0, 0};
+}
+
+}  // namespace gdi
+
+using gdi::DeviceContext;
+using gdi::FindDC;
+
+HDC CreateCompatibleDC(HDC like) {
+    if (like && !FindDC(like)) return nullptr;
+    DeviceContext dc = gdi::DefaultContext();
+    dc.memory = true;
+    dc.bitmap = gdi::DefaultBitmap();
+    gdi::UpdateClip(dc);
+    return gdi::AddDC(std::move(dc));
+}
+
+BOOL DeleteDC(HDC h) {
+    DeviceContext* dc = FindDC(h);
+    // Contexts of windows belong to the window manager, which releases them.
+    if (!dc || !dc->memory) return FALSE;
+    if (auto* b = gdi::Find<gdi::BitmapObject>(dc->bitmap); b && b->selectedInto == h) b->selectedInto = nullptr;
+    gdi::RemoveDC(h);
+    return TRUE;
+}
+
+namespace {
+
+int Complexity(const gdi::Region& r) {
+    if (r.Empty()) return NULLREGION;
+    return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace
+
+int SelectClipRgn(HDC h, HRGN rgn) {
+    DeviceContext* dc = FindDC(h);
+    if (!dc) return ERROR_REGION;
+    if (!rgn) {
+        dc->hasUserClip = false;
+        dc->userClip.Clear();
+    } else {
+        const auto* r = gdi::Find<gdi::RegionObject>(rgn);
+        if (!r) return ERROR_REGION;
+        dc->hasUserClip = true;
+        dc->userClip = r->region;  // a copy: the caller may delete its region at once
+    }
+    gdi::UpdateClip(*dc);
+    return Complexity(dc->clip);
+}
+
+DWORD SetViewportOrg(HDC h, int x, int y) {
+    DeviceContext* dc = FindDC(h);
+    if (!dc) return 0;
+    const POINT old = dc->viewport;
+    dc->viewport = POINT{x, y};
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(old.x), static_cast<WORD>(old.y)));
+}

@@ -1,0 +1,59 @@
+// Pixel work shared by the drawing calls: everything in surface coordinates
+// and confined to a context's clip and its surface.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "platform/gdi/object_table.h"
+
+namespace gdi {
+
+// The colour a brush paints; nothing for a hollow or unknown brush. A brush
+// value of 1..COLOR_COUNT stands for system colour (value - 1).
+std::optional<std::uint32_t> BrushPixel(HBRUSH brush);
+
+// Applies `op` to every pixel of `r` that lies in the clip.
+template <class Op>
+void ForEachClippedSpan(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
+    for (const RECT& c : dc.clip.Rects()) {
+        const int left = std::max({r.left, c.left, 0});
+        const int right = std::min({r.right, c.right, s.width});
+        const int top = std::max({r.top, c.top, 0});
+        const int bottom = std::min({r.bottom, c.bottom, s.height});
+        if (left >= right) continue;
+        for (int y = top; y < bottom; ++y) op(s.Row(y) + left, s.Row(y) + right);
+    }
+}
+
+void FillSurfaceRect(const DeviceContext& dc, const RECT& r, std::uint32_t pixel);
+bool InClip(const DeviceContext& dc, const Surface& s, int x, int y);
+void PlotPixel(const DeviceContext& dc, int x, int y, std::uint32_t pixel);
+
+// Draws lines with a pen, keeping the dash pattern running from one segment
+// to the next.
+class Stroke {
+public:
+    Stroke(const DeviceContext& dc, const PenObject& pen);
+    bool Visible() const { return pen_.style != PS_NULL; }
+    // Bresenham from (x0, y0) to (x1, y1), the end point painted only when asked.
+    void Segment(int x0, int y0, int x1, int y1, bool includeEnd);
+
+private:
+    void Dot(int x, int y);
+
+    const DeviceContext& dc_;
+    PenObject pen_;
+    std::uint32_t ink_;
+    std::uint32_t gap_;
+    bool fillGaps_;
+    int step_ = 0;
+};
+
+// Fills the inside of a closed polygon (points in surface coordinates) by the
+// even-odd rule, sampling each pixel at its own integer position: a pixel
+// exactly on an edge counts as inside.
+void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel);
+
+}  // namespace gdi

@@ -1,0 +1,232 @@
+#include "platform/kernel/profile_storage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace kernel {
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir && *found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+std::string DirectoryOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name no other writer (another copy of the program included) is using.
+std::string TemporaryNameFor(const std::string& path, unsigned attempt) {
+    static unsigned counter = 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) * 2654435761ul ^ (static_cast<unsigned long>(getpid()) << 20) ^ (++counter * 40503ul) ^ attempt;
+    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) {
+        suffix += kDigits[mix % 36];
+        mix /= 36;
+    }
+    return DirectoryOf(path) + "/." + BaseName(path) + "." + suffix;
+}
+
+bool WriteAll(int fd, std::string_view data, std::string* reason) {
+    while (!data.empty()) {
+        ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *reason = ErrnoText(errno);
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ConfigDirectory() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return xdg;
+    std::string home = HomeDirectory();
+    if (home.empty()) return {};
+    return home + "/.config";
+}
+
+std::string ProfileTextProblem(std::string_view text) {
+    if (text.size() > kMaxProfileFileBytes) return "larger than " + std::to_string(kMaxProfileFileBytes) + " bytes";
+    std::size_t lineStart = 0;
+    std::size_t lineNumber = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            lineStart = i + 1;
+            ++lineNumber;
+            continue;
+        }
+        if (c < 0x20 && c != '\t' && c != '\r')
+            return "not a text file (control byte " + std::to_string(c) + " in line " + std::to_string(lineNumber) + ")";
+        if (i - lineStart >= kMaxProfileLineBytes)
+            return "line " + std::to_string(lineNumber) + " is longer than " + std::to_string(kMaxProfileLineBytes) + " bytes";
+    }
+    return {};
+}
+
+ProfileFile ReadProfileFile(const std::string& path) {
+    ProfileFile file;
+    auto unreadable = [&](std::string reason) {
+        file.state = ProfileFile::State::Unreadable;
+        file.text.clear();
+        file.reason = std::move(reason);
+        return file;
+    };
+    // Non-blocking, so that a FIFO standing in the file's place cannot hang us.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return file;
+        return unreadable(ErrnoText(errno));
+    }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return unreadable("not a regular file");
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxProfileFileBytes) {
+        close(fd);
+        return unreadable("larger than " + std::to_string(kMaxProfileFileBytes) + " bytes");
+    }
+    // Room for what fstat reported and one byte more, growing should the file
+    // grow meanwhile, never past the limit plus the byte that tells it was passed.
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    while (true) {
+        if (got == text.size()) {
+            if (text.size() > kMaxProfileFileBytes) break;
+            text.resize(std::min(text.size() * 2, kMaxProfileFileBytes + 1));
+        }
+        ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            close(fd);
+            return unreadable(ErrnoText(error));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    text.resize(got);
+    if (std::string problem = ProfileTextProblem(text); !problem.empty()) return unreadable(std::move(problem));
+    file.state = ProfileFile::State::Read;
+    file.text = std::move(text);
+    return file;
+}
+
+bool MakeDirectories(const std::string& dir, std::string* reason) {
+    struct stat st{};
+    if (stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        *reason = dir + " is not a directory";
+        return false;
+    }
+    std::string parent = DirectoryOf(dir);
+    if (parent != dir && !MakeDirectories(parent, reason)) return false;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        *reason = "cannot create " + dir + ": " + ErrnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+DirectoryLock::DirectoryLock(const std::string& dir) {
+    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) {
+        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+DirectoryLock::~DirectoryLock() {
+    if (fd_ >= 0) close(fd_);  // closing drops the lock
+}
+
+bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason) {
+    struct stat old{};
+    bool hadOld = stat(path.c_str(), &old) == 0;
+
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = TemporaryNameFor(path, attempt);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            *reason = "cannot create a temporary file beside it: " + ErrnoText(errno);
+            return false;
+        }
+    }
+    if (fd < 0) {
+        *reason = "cannot find a free temporary file name beside it";
+        return false;
+    }
+    auto fail = [&](std::string why) {
+        close(fd);
+        unlink(temporary.c_str());
+        *reason = std::move(why);
+        return false;
+    };
+    if (hadOld) {
+        // The new file takes the old one's owner and permissions. Only root can
+        // hand a file to someone else; anyone else keeps their own ownership.
+        if ((old.st_uid != geteuid() || old.st_gid != getegid()) && geteuid() == 0) (void)!fchown(fd, old.st_uid, old.st_gid);
+        if (fchmod(fd, old.st_mode & 07777) != 0) return fail("cannot set permissions: " + ErrnoText(errno));
+    }
+    std::string why;
+    if (!WriteAll(fd, contents, &why)) return fail(why);
+    if (fsync(fd) != 0) return fail(ErrnoText(errno));
+    if (close(fd) != 0) {
+        int error = errno;
+        unlink(temporary.c_str());
+        *reason = ErrnoText(error);
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        unlink(temporary.c_str());
+        *reason = ErrnoText(error);
+        return false;
+    }
+    // Make the rename itself durable; the new contents are in place already.
+    int dirFd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace kernel

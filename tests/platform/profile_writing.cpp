@@ -1,0 +1,121 @@
+#include <unistd.h>
+
+#include "profile_fixture.h"
+
+namespace {
+
+TEST_F(ProfileTest, TheSettingsExamplesRoundTrip) {
+    const std::pair<const char*, const char*> entries[] = {
+        {"AutoCursor", "Off"},
+        {"Sound", "5"},
+        {"HighScore1", "1520,3,Alice"},
+        {"HighScore2", "980,2,Bob, Jr."},
+        {"HighScore3", "0,1,"},
+    };
+    for (auto [key, value] : entries) EXPECT_TRUE(WritePrivateProfileString("Floxar", key, value, "Kavrel.ini")) << key;
+
+    EXPECT_EQ(ReadFile(PathOf()),
+              "[Floxar]\n"
+              "AutoCursor=Off\n"
+              "Sound=5\n"
+              "HighScore1=1520,3,Alice\n"
+              "HighScore2=980,2,Bob, Jr.\n"
+              "HighScore3=0,1,\n");
+    for (auto [key, value] : entries) EXPECT_EQ(Get("Floxar", key, "missing"), value) << key;
+    EXPECT_EQ(GetPrivateProfileInt("Floxar", "Sound", 3, "Kavrel.ini"), 5u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Kavrel.ini"}) << "a temporary file was left behind";
+}
+
+TEST_F(ProfileTest, ALongValueIsWrittenInFull) {
+    std::string value = "12345,16," + std::string(250, 'n');
+    ASSERT_EQ(value.size(), 259u);
+    ASSERT_TRUE(WritePrivateProfileString("Floxar", "HighScore1", value.c_str(), "Kavrel.ini"));
+    EXPECT_EQ(Get("Floxar", "HighScore1", ""), value);
+
+    char buffer[256];
+    EXPECT_EQ(GetPrivateProfileString("Floxar", "HighScore1", "", buffer, sizeof buffer, "Kavrel.ini"), 255);
+    EXPECT_EQ(std::string(buffer), value.substr(0, 255));
+}
+
+// Every edit changes the lines it must and leaves every other byte as it was.
+TEST_F(ProfileTest, EditsKeepEverythingElseByteForByte) {
+    const std::string settings =
+        "; Floxar settings\n"
+        "[Display]\n"
+        "Mode = wide\n"
+        "\n"
+        "[Floxar]\n"
+        "Sound = 5\n"
+        "AutoCursor=On\n"
+        "; keep me\n"
+        "\n"
+        "[Other]\n"
+        "x=1\n";
+    const char* const kDelete = nullptr;
+    struct Case {
+        const char* what;
+        std::string before;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"a value is replaced in place, spacing kept", settings, "Floxar", "Sound", "7",
+         "; Floxar settings\n[Display]\nMode = wide\n\n[Floxar]\nSound = 7\nAutoCursor=On\n; keep me\n\n[Other]\nx=1\n"},
+        {"the file's spelling of a key is kept", settings, "FLOXAR", "sound", "7",
+         "; Floxar settings\n[Display]\nMode = wide\n\n[Floxar]\nSound = 7\nAutoCursor=On\n; keep me\n\n[Other]\nx=1\n"},
+        {"a new key follows the section's last key", settings, "Floxar", "HighScore1", "1520,3,Alice",
+         "; Floxar settings\n[Display]\nMode = wide\n\n[Floxar]\nSound = 5\nAutoCursor=On\nHighScore1=1520,3,Alice\n; keep me\n\n[Other]\nx=1\n"},
+        {"a new section goes at the end", settings, "New", "Key", "v", settings + "\n[New]\nKey=v\n"},
+        {"a null value deletes the key", settings, "Floxar", "AutoCursor", kDelete,
+         "; Floxar settings\n[Display]\nMode = wide\n\n[Floxar]\nSound = 5\n; keep me\n\n[Other]\nx=1\n"},
+        {"a null key deletes the section", settings, "Floxar", kDelete, kDelete,
+         "; Floxar settings\n[Display]\nMode = wide\n\n[Other]\nx=1\n"},
+        {"deleting a missing key changes nothing", settings, "Floxar", "Missing", kDelete, settings},
+        {"writing the same value changes nothing", settings, "Floxar", "Sound", "5", settings},
+        {"duplicate lines of a deleted key go too", "[Floxar]\nSound=5\nsound=6\nX=1\n", "Floxar", "Sound", kDelete, "[Floxar]\nX=1\n"},
+        {"CRLF endings are kept and used, a missing last one added", "[Floxar]\r\nSound=5", "Floxar", "AutoCursor", "Off",
+         "[Floxar]\r\nSound=5\r\nAutoCursor=Off\r\n"},
+        {"a new section in a CRLF file", "[A]\r\nx=1\r\n", "Floxar", "Sound", "5", "[A]\r\nx=1\r\n\r\n[Floxar]\r\nSound=5\r\n"},
+        {"a key in a section with none", "[Floxar]", "Floxar", "Sound", "5", "[Floxar]\nSound=5\n"},
+        {"a new section after a blank line needs no other", "[A]\nx=1\n\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
+        {"names are trimmed", "", " Floxar ", " Sound\t", "5", "[Floxar]\nSound=5\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(PathOf(), c.before);
+        EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, "Kavrel.ini")) << c.what;
+        EXPECT_EQ(ReadFile(PathOf()), c.after) << c.what;
+    }
+}
+
+TEST_F(ProfileTest, DeletingFromNoFileCreatesNone) {
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "Sound", nullptr, "Kavrel.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", nullptr, nullptr, "Kavrel.ini"));
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(ProfileTest, ReplacementKeepsPermissionsAndSymbolicLinks) {
+    std::string real = PathOf("real.ini");
+    WriteFile(real, "[Floxar]\nSound=5\n");
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(symlink(real.c_str(), PathOf().c_str()), 0);
+
+    ASSERT_TRUE(WritePrivateProfileString("Floxar", "Sound", "6", "Kavrel.ini"));
+
+    struct stat st{};
+    ASSERT_EQ(lstat(PathOf().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile(real), "[Floxar]\nSound=6\n");
+}
+
+TEST_F(ProfileTest, AFileNameWithADirectoryIsUsedAsGiven) {
+    std::string path = PathOf("elsewhere.ini");
+    ASSERT_TRUE(WritePrivateProfileString("Floxar", "Sound", "5", path.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("Floxar", "Sound", 3, path.c_str()), 5u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"elsewhere.ini"});
+}
+
+}  // namespace

@@ -9,12 +9,16 @@ namespace menus {
 
 int BarHeight(HMENU menu, int width);                      // 0 for no menu
 void PaintBar(HDC dc, const RECT& bar, HMENU menu, int highlighted);  // highlighted: item index or -1
-int BarItemAt(HMENU menu, const RECT& bar, POINT p);       // item index under p (bar coordinates) or -1
+int BarItemAt(HMENU menu, const RECT& bar, POINT p);       // item index under p (same coordinates as bar) or -1
 
 // Runs the menu loop of window w (modal, nested GetMessage) entered by a click
 // on bar item `item`, by Alt/F10 (item -1: the bar is selected, nothing open)
 // or by Alt+letter (`mnemonic` non-zero). Sends WM_COMMAND for a chosen item.
 void TrackBar(HWND w, int item, unsigned mnemonic);
+
+// The bar item the menu loop has selected in w's bar (-1 for none): the frame
+// paints it inverted.
+int HighlightedBarItem(HWND w);
 
 // The system menu (Restore, Move, Minimize, Close) of window w at screen point p.
 void TrackSystemMenu(HWND w, POINT p);

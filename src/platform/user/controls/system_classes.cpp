@@ -1,0 +1,70 @@
+#include "platform/user/controls/system_classes.h"
+
+#include <map>
+
+namespace controls {
+
+namespace {
+std::map<HWND, HFONT>& Fonts() {
+    static std::map<HWND, HFONT> fonts;
+    return fonts;
+}
+}  // namespace
+
+HFONT ControlFont(HWND w) {
+    auto it = Fonts().find(w);
+    return it == Fonts().end() ? GetStockObject(SYSTEM_FONT) : it->second;
+}
+
+void SetControlFont(HWND w, HFONT font) {
+    if (font)
+        Fonts()[w] = font;
+    else
+        Fonts().erase(w);
+}
+
+void ForgetControlFont(HWND w) { Fonts().erase(w); }
+
+FontDC::FontDC(HFONT font) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, font)) {}
+FontDC::~FontDC() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+}
+
+void FillSys(HDC dc, const RECT& r, int colourIndex) {
+    HBRUSH b = CreateSolidBrush(GetSysColor(colourIndex));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+void DrawFocusDots(HDC dc, const RECT& r) {
+    const COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
+    for (int x = r.left; x < r.right; x += 2) {
+        SetPixel(dc, x, r.top, black);
+        SetPixel(dc, x, r.bottom - 1, black);
+    }
+    for (int y = r.top; y < r.bottom; y += 2) {
+        SetPixel(dc, r.left, y, black);
+        SetPixel(dc, r.right - 1, y, black);
+    }
+}
+
+void RegisterSystemClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    struct Entry {
+        LPCSTR name;
+        WNDPROC proc;
+        int cursor;
+    };
+    for (const Entry& e : {Entry{WC_BUTTON, ButtonProc, IDC_ARROW}, Entry{WC_STATIC, StaticProc, IDC_ARROW}, Entry{WC_EDIT, EditProc, IDC_IBEAM}}) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = e.proc;
+        wc.hCursor = LoadCursor(nullptr, e.cursor);
+        wc.lpszClassName = e.name;
+        RegisterClass(&wc);
+    }
+}
+
+}  // namespace controls

@@ -75,8 +75,6 @@ void VoiceQueue::Play(std::int16_t* out, std::uint64_t frames) {
             ++read;
             offset = 0;
         }
-        offset_.store(offset, std::memory_order_relaxed);
-        read_.store(read, std::memory_order_release);
     }
     offset_.store(offset, std::memory_order_relaxed);
     read_.store(read, std::memory_order_release);

@@ -68,7 +68,6 @@ struct DeviceContext {
     UINT textAlign = TA_LEFT | TA_TOP;
     POINT viewport{0, 0};
     POINT position{0, 0};
-    int charExtra = 0;
 
     Surface* Target() const;
     // Surface coordinates of a logical point.

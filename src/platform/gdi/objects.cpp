@@ -66,6 +66,11 @@ HGDIOBJ SelectBitmap(HDC h, DeviceContext& dc, HBITMAP obj, BitmapObject& bitmap
 
 HBITMAP DefaultBitmap() { return Stock().defaultBitmap; }
 
+Surface* BitmapSurface(HBITMAP h) {
+    auto* b = Find<BitmapObject>(h);
+    return b ? &b->surface : nullptr;
+}
+
 }  // namespace gdi
 
 using namespace gdi;

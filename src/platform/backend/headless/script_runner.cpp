@@ -194,8 +194,11 @@ private:
     Idle Quit() {
         HWND main = Window("main");
         if (!main || ++quitRounds_ > kQuitRounds) throw ProgramWontEnd{};
-        if (!IsWindowEnabled(main)) {
+        // The first round ends the modals even if the main window looks free:
+        // a dialog owned by another window must not outlive its program.
+        if (!modalsEnded_ || !IsWindowEnabled(main)) {
             user::EndModalsAsOk();
+            modalsEnded_ = true;
         } else {
             PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
@@ -211,6 +214,7 @@ private:
     bool quitting_ = false;
     bool failed_ = false;
     int quitRounds_ = 0;
+    bool modalsEnded_ = false;
 };
 
 bool ReadWhole(const std::string& path, std::string* text) {

@@ -8,6 +8,7 @@
 #include "draw/board_painting.h"
 #include "draw/liquid.h"
 #include "draw_fixture.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -180,6 +181,50 @@ TEST(BoardPainting, DrawPieceCopiesNothingWithoutAPicture) {
     EXPECT_FALSE(canvas.Painted(11, 11));
     EXPECT_EQ(canvas.At(12, 12), PicturePixel(5, 0, 0));
     EXPECT_EQ(canvas.At(43, 43), PicturePixel(5, 31, 31));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardPainting, APaintStaysInsideItsUpdateRegionAndRepaintsTheStatusFields) {
+    TestWindows windows;
+    ResetGame();
+    HWND fields[3];
+    for (HWND& f : fields)
+        f = CreateWindow(MAKEINTATOM(TestWindows::kMainAtom), "", WS_CHILD | WS_VISIBLE, 0, 280, 40, 24, windows.main, nullptr,
+                         nullptr, nullptr);
+    shell.stageField = fields[0];
+    shell.scoreField = fields[1];
+    shell.highScoreField = fields[2];
+    for (HWND f : fields) ValidateRect(f, nullptr);
+    shell.waitCursor = LoadCursor(nullptr, IDC_WAIT);
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+
+    ValidateRect(windows.main, nullptr);  // what its creation left to paint
+    HDC dc = GetDC(windows.main);
+    PatBlt(dc, 0, 0, 504, 280, BLACKNESS);
+    ReleaseDC(windows.main, dc);
+    const RECT update{100, 100, 140, 140};
+    InvalidateRect(windows.main, &update, FALSE);
+    UpdateWindow(windows.main);
+
+    const gdi::Surface s = TestWindows::Client(windows.main);
+    for (int y = 0; y < 280; ++y)
+        for (int x = 0; x < 504; ++x) {
+            const bool inside = x >= 100 && x < 140 && y >= 100 && y < 140;
+            if (!inside) ASSERT_EQ(s.Row(y)[x], 0u) << x << ", " << y;
+        }
+    EXPECT_EQ(s.Row(100)[100], PicturePixel(PIECE_EMPTY, 24, 24));  // square (2, 2)
+    for (HWND f : fields) {
+        RECT r;
+        EXPECT_TRUE(GetUpdateRect(f, &r, FALSE));
+    }
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetCursor(), arrow);
+    for (HWND f : fields) DestroyWindow(f);
+    shell.stageField = shell.scoreField = shell.highScoreField = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "draw/board_painting.h"
 #include "draw/flight.h"
 #include "draw_fixture.h"
 #include "platform/user/screen.h"
@@ -18,6 +19,10 @@ struct TestWindows {
     static LRESULT MainProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == WM_COMMAND && wParam == 142) ++setupDoneCount;  // CMD_SETUP_DONE
         if (msg == WM_USER) sentinelSeen = true;
+        if (msg == WM_PAINT) {
+            PaintBoard();
+            return 0;
+        }
         return DefWindowProc(w, msg, wParam, lParam);
     }
 

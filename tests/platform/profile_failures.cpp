@@ -112,6 +112,24 @@ TEST_F(ProfileTest, TextThatWouldBecomeOtherLinesIsRefused) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"Kavrel.ini"});
 }
 
+TEST_F(ProfileTest, AReadOnlyFileStaysAsItIs) {
+    WriteFile(PathOf(), kSettings);
+    ASSERT_EQ(chmod(PathOf().c_str(), 0444), 0);
+    // Root may write any file, so the write is tried as an ordinary user.
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(WritePrivateProfileString("Floxar", "Sound", "7", "Kavrel.ini") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadFile(PathOf()), kSettings);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Kavrel.ini"});
+}
+
 // Sets the immutable attribute of a directory for as long as it lives.
 class ImmutableDirectory {
 public:

@@ -2,6 +2,8 @@
 // its settings once), and every write goes through the whole-file replacement
 // of profile_storage, under a lock on the file's directory.
 #include <errno.h>  // program_invocation_short_name
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -172,6 +174,10 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 
     ProfileFile old = kernel::ReadProfileFile(path);
     if (old.state == ProfileFile::State::Unreadable) return Refuse(what, old.reason + "; left as it was");
+    // Replacing the file needs only the directory's permission; a file its owner
+    // made read-only is kept read-only all the same.
+    if (old.state == ProfileFile::State::Read && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return Refuse(what, std::string(std::strerror(errno)) + "; left as it was");
     ProfileText text(old.text);
     bool changed = !key ? text.RemoveSection(sectionName) : !value ? text.RemoveKey(sectionName, keyName) : text.Set(sectionName, keyName, value);
     if (!changed) return TRUE;

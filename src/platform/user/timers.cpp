@@ -1,0 +1,103 @@
+// Window timers on the platform clock. A timer never piles up ticks: its
+// WM_TIMER is made when the loop finds it due, and the next tick is counted
+// from that moment.
+#include "platform/user/timers.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/user/screen.h"
+#include "platform/user/window_table.h"
+
+namespace user {
+namespace {
+
+struct Timer {
+    HWND window;
+    UINT id;
+    UINT period;
+    DWORD due;
+    TIMERPROC proc;
+};
+
+std::vector<Timer> timers;  // in the order they were first set
+
+DWORD Now() { return backend::Current().NowMs(); }
+
+// Clock values wrap after 49 days: compare by difference.
+bool Reached(DWORD now, DWORD due) { return static_cast<std::int32_t>(now - due) >= 0; }
+
+}  // namespace
+
+std::optional<DWORD> NextTimerDue() {
+    if (timers.empty()) return std::nullopt;
+    const DWORD now = Now();
+    DWORD best = timers.front().due;
+    for (const Timer& t : timers)
+        if (static_cast<std::int32_t>(t.due - now) < static_cast<std::int32_t>(best - now)) best = t.due;
+    return best;
+}
+
+bool TakeDueTimer(MSG* msg) {
+    const DWORD now = Now();
+    Timer* first = nullptr;
+    for (Timer& t : timers)
+        if (Reached(now, t.due) && (first == nullptr || static_cast<std::int32_t>(t.due - first->due) < 0)) first = &t;
+    if (first == nullptr) return false;
+    first->due = now + first->period;
+    *msg = MSG{first->window, WM_TIMER, first->id, 0, now, {}};
+    GetCursorPos(&msg->pt);
+    return true;
+}
+
+TIMERPROC TimerProcOf(HWND w, UINT id) {
+    for (const Timer& t : timers)
+        if (t.window == w && t.id == id) return t.proc;
+    return nullptr;
+}
+
+void KillWindowTimers(HWND w) {
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [w](const Timer& t) { return t.window == w; }), timers.end());
+}
+
+std::vector<std::pair<UINT, UINT>> WindowTimers(HWND w) {
+    std::vector<std::pair<UINT, UINT>> out;
+    for (const Timer& t : timers)
+        if (t.window == w) out.emplace_back(t.id, t.period);
+    return out;
+}
+
+}  // namespace user
+
+using namespace user;
+
+UINT SetTimer(HWND w, UINT id, UINT periodMs, TIMERPROC proc) {
+    Window* win = Find(w);
+    if (win == nullptr || win->destroying) return 0;
+    // A period of 0 would make a timer due at every look; the clock's
+    // smallest step is the shortest period there is.
+    const UINT period = std::max(periodMs, 1u);
+    const DWORD due = Now() + period;
+    for (Timer& t : timers) {
+        if (t.window == w && t.id == id) {
+            t.period = period;
+            t.due = due;
+            t.proc = proc;
+            return id == 0 ? 1 : id;
+        }
+    }
+    timers.push_back(Timer{w, id, period, due, proc});
+    return id == 0 ? 1 : id;  // 0 would read as a failure
+}
+
+BOOL KillTimer(HWND w, UINT id) {
+    auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == w && t.id == id; });
+    if (it == timers.end()) return FALSE;
+    timers.erase(it);
+    return TRUE;
+}
+
+DWORD GetTickCount() { return Now(); }
+
+DWORD GetClockSeconds() { return backend::Current().NowSeconds(); }

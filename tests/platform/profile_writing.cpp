@@ -1,3 +1,4 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "profile_fixture.h"
@@ -109,6 +110,34 @@ TEST_F(ProfileTest, ReplacementKeepsPermissionsAndSymbolicLinks) {
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(ReadFile(real), "[Floxar]\nSound=6\n");
+}
+
+TEST_F(ProfileTest, CopiesWritingAtOnceKeepEachOthersKeys) {
+    constexpr int kCopies = 4, kKeys = 15;
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            for (int i = 0; i < kKeys; ++i) {
+                std::string key = "Copy" + std::to_string(copy) + "Key" + std::to_string(i);
+                ok = WritePrivateProfileString("Floxar", key.c_str(), "1", "Kavrel.ini") && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int copy = 0; copy < kCopies; ++copy)
+        for (int i = 0; i < kKeys; ++i) {
+            std::string key = "Copy" + std::to_string(copy) + "Key" + std::to_string(i);
+            EXPECT_EQ(Get("Floxar", key.c_str(), "lost"), "1") << key;
+        }
 }
 
 TEST_F(ProfileTest, AFileNameWithADirectoryIsUsedAsGiven) {

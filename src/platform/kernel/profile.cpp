@@ -169,8 +169,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         path = real;
         std::free(real);
     }
-    std::size_t slash = path.rfind('/');
-    kernel::DirectoryLock lock(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    kernel::DirectoryLock lock(path);
 
     ProfileFile old = kernel::ReadProfileFile(path);
     if (old.state == ProfileFile::State::Unreadable) return Refuse(what, old.reason + "; left as it was");

@@ -163,8 +163,8 @@ bool MakeDirectories(const std::string& dir, std::string* reason) {
     return true;
 }
 
-DirectoryLock::DirectoryLock(const std::string& dir) {
-    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+DirectoryLock::DirectoryLock(const std::string& filePath) {
+    fd_ = open(DirectoryOf(filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ >= 0) {
         while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }

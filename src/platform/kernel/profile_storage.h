@@ -32,12 +32,12 @@ ProfileFile ReadProfileFile(const std::string& path);
 // Creates dir and its missing parents (mode 0700 for the ones it makes).
 bool MakeDirectories(const std::string& dir, std::string* reason);
 
-// Holds an exclusive lock on a directory while a file in it is read, changed
-// and replaced, so that two copies of the program writing at once do not lose
-// each other's change. A lock that cannot be had is not an error.
+// Holds an exclusive lock on the directory of a file while the file is read,
+// changed and replaced, so that two copies of the program writing at once do
+// not lose each other's change. A lock that cannot be had is not an error.
 class DirectoryLock {
 public:
-    explicit DirectoryLock(const std::string& dir);
+    explicit DirectoryLock(const std::string& filePath);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;

@@ -1,0 +1,100 @@
+// A whole board in the middle of a game, compared with the picture kept in
+// tests/draw/golden/. Regenerate it only on purpose, after looking at it:
+//   FLOXAR_REGENERATE_GOLDEN=1 build/tests/floxar_draw_tests --gtest_filter='Golden*'
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "draw/board_painting.h"
+#include "draw_fixture.h"
+#include "platform/backend/headless/png_file.h"
+
+namespace {
+
+// The pixels of a PNG as 0x00RRGGBB, row by row; empty when it cannot be read.
+std::vector<std::uint32_t> ReadPng(const std::string& path, int* width) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    *width = static_cast<int>(image.width);
+    std::vector<std::uint32_t> out(rgb.size() / 3);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
+    return out;
+}
+
+void Put(int c, int r, int piece, uword marks = 0) { game.board[c][r] = {static_cast<word>(piece), marks}; }
+
+// Red runs across through a Cross that yellow has run down through; blue has
+// reached its Finish through its Pass; green has spilled out of a bend.
+void MidGameBoard() {
+    ResetGame();
+    const uword red = MARK_FILLED | 1, yellow = MARK_FILLED | 3, blue = MARK_FILLED | 0, green = MARK_FILLED | 2;
+    Put(0, 3, PIECE_START + 1, red);
+    Put(1, 3, PIECE_HORIZONTAL, red);
+    Put(2, 3, PIECE_HORIZONTAL, red);
+    Put(3, 3, PIECE_CROSS, MARK_FILLED | MARK_CROSS_H | MARK_CROSS_V | 1 | (3 << 2));
+    Put(4, 3, PIECE_HORIZONTAL, red);
+    Put(5, 3, PIECE_HORIZONTAL);
+    Put(13, 3, PIECE_FINISH + 1);
+    game.flows[1] = {5, 3, 0, 3, 0, 0, DIR_RIGHT, 0};
+
+    Put(1, 0, PIECE_START + 3, yellow);
+    Put(2, 0, PIECE_HORIZONTAL, yellow);
+    Put(3, 0, PIECE_CURVE_LEFT_DOWN, yellow);
+    Put(3, 1, PIECE_VERTICAL, yellow);
+    Put(3, 2, PIECE_VERTICAL, yellow);
+    Put(3, 4, PIECE_VERTICAL, yellow);
+    Put(3, 5, PIECE_CURVE_RIGHT_UP);
+    Put(6, 5, PIECE_FINISH + 3);
+    game.flows[3] = {3, 5, 1, 0, 0, 0, DIR_DOWN, 0};
+
+    Put(6, 1, PIECE_START + 0, blue);
+    Put(7, 1, PIECE_PASS + 0, blue);
+    Put(8, 1, PIECE_HORIZONTAL, blue);
+    Put(9, 1, PIECE_FINISH + 0, blue);
+
+    Put(9, 5, PIECE_START + 2, green);
+    Put(10, 5, PIECE_HORIZONTAL, green);
+    Put(11, 5, PIECE_CURVE_LEFT_DOWN, green);
+    Put(14, 7, PIECE_FINISH + 2);
+    game.flows[2] = {11, 6, 9, 5, 0, 0, DIR_DOWN, 4};
+
+    Put(5, 0, PIECE_BLOCK_A);
+    Put(12, 2, PIECE_BLOCK_B);
+    Put(1, 6, PIECE_BLOCK_C);
+    Put(7, 7, PIECE_BLOCK_A);
+    Put(10, 3, PIECE_VERTICAL);
+    Put(6, 6, PIECE_CURVE_RIGHT_DOWN);
+    Put(8, 4, PIECE_CROSS);
+    game.cellProgress = 20;
+}
+
+TEST(GoldenBoard, AMidGameBoardLooksAsItDid) {
+    LoadPictures();
+    MidGameBoard();
+    Canvas canvas(504, 280);
+    PaintBoardArea(canvas.dc, {0, 0, 504, 280});
+
+    const std::string golden = std::string(FLOXAR_SOURCE_DIR) + "/tests/draw/golden/mid_game_board.png";
+    if (std::getenv("FLOXAR_REGENERATE_GOLDEN")) {
+        ASSERT_TRUE(script::WritePng(golden, canvas.Surface()));
+        GTEST_SKIP() << "regenerated " << golden;
+    }
+    int width = 0;
+    const std::vector<std::uint32_t> want = ReadPng(golden, &width);
+    ASSERT_FALSE(want.empty()) << "no golden picture at " << golden;
+    if (width != 504 || canvas.Surface().pixels != want) {
+        const std::string fresh = std::string(FLOXAR_BINARY_DIR) + "/mid_game_board.png";
+        script::WritePng(fresh, canvas.Surface());
+        ADD_FAILURE() << "the board differs from " << golden << "; see " << fresh;
+    }
+}
+
+}  // namespace

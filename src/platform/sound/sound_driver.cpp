@@ -129,7 +129,7 @@ int WaitSoundState(int state) {
     // Let the time pass that the queue still needs. By the clock that is one
     // step; a device may lag behind its own clock, so wait for it, but never
     // hang on a device that stopped pulling: a second past the expected end
-    // is enough.
+    // is enough. Notes queued but never started would never play: no wait.
     d.CatchUpWithClock();
     const auto toMs = [](std::uint64_t samples) {
         return static_cast<DWORD>((samples + sound::SAMPLES_PER_MS - 1) / sound::SAMPLES_PER_MS);

@@ -135,9 +135,13 @@ LRESULT DefWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(w);
             return 0;
-        case WM_PAINT:
-            ValidateRect(w, nullptr);
+        case WM_PAINT: {
+            // Erases with the class background and validates.
+            PAINTSTRUCT ps;
+            BeginPaint(w, &ps);
+            EndPaint(w, &ps);
             return 0;
+        }
         case WM_ERASEBKGND:
             if (win->cls->background == nullptr) return 0;
             EraseBackground(*win, reinterpret_cast<HDC>(static_cast<std::uintptr_t>(wParam)));

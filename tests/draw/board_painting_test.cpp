@@ -214,7 +214,9 @@ TEST(BoardPainting, APaintStaysInsideItsUpdateRegionAndRepaintsTheStatusFields) 
     for (int y = 0; y < 280; ++y)
         for (int x = 0; x < 504; ++x) {
             const bool inside = x >= 100 && x < 140 && y >= 100 && y < 140;
-            if (!inside) ASSERT_EQ(s.Row(y)[x], 0u) << x << ", " << y;
+            if (!inside) {
+                ASSERT_EQ(s.Row(y)[x], 0u) << x << ", " << y;
+            }
         }
     EXPECT_EQ(s.Row(100)[100], PicturePixel(PIECE_EMPTY, 24, 24));  // square (2, 2)
     for (HWND f : fields) {

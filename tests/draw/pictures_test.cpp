@@ -71,7 +71,9 @@ TEST(Pictures, LettersAndWordsStandWhereTheyShould) {
         // Beside the Start's letter only blue's disc (cyan) differs from its letter's colour.
         const std::vector<int> start = Extent(PIECE_START + colour, letterColour[colour], 11, 19);
         EXPECT_EQ(start[0], 3);
-        if (colour == 0) EXPECT_EQ(start, std::vector<int>({3, 7, 12, 18}));
+        if (colour == 0) {
+            EXPECT_EQ(start, std::vector<int>({3, 7, 12, 18}));
+        }
         EXPECT_EQ(Extent(PIECE_FINISH + colour, letterColour[colour], 11, 19), std::vector<int>({24, 28, 12, 18}));
         EXPECT_EQ(Extent(PIECE_PASS + colour, letterColour[colour], 0, 9)[0], 4);
         EXPECT_EQ(Extent(PIECE_PASS + colour, letterColour[colour], 0, 9)[2], 2);

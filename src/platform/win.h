@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -631,6 +632,9 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 std::string ProfilePath(LPCSTR file);  // where a profile file of that name lives
+// Runs `update` holding the lock every write of the file takes, so that its reads
+// and writes of the file form one step that no other copy's write falls into.
+void UpdatePrivateProfile(LPCSTR file, const std::function<void()>& update);
 
 // ---------------------------------------------------------------------------
 // Sound driver: one voice queue

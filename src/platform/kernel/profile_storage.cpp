@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace kernel {
 namespace {
@@ -163,15 +164,46 @@ bool MakeDirectories(const std::string& dir, std::string* reason) {
     return true;
 }
 
+namespace {
+// The directories this thread holds locked, by device and inode: a lock taken
+// again inside a read-change-write (UpdatePrivateProfile) must not wait for itself.
+struct HeldDirectory {
+    dev_t device;
+    ino_t inode;
+    int depth;
+};
+thread_local std::vector<HeldDirectory> heldDirectories;
+
+HeldDirectory* FindHeld(dev_t device, ino_t inode) {
+    for (HeldDirectory& h : heldDirectories)
+        if (h.device == device && h.inode == inode) return &h;
+    return nullptr;
+}
+}  // namespace
+
 DirectoryLock::DirectoryLock(const std::string& filePath) {
     fd_ = open(DirectoryOf(filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) {
-        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    if (fd_ < 0) return;
+    struct stat st{};
+    if (fstat(fd_, &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+        if (HeldDirectory* held = FindHeld(device_, inode_)) {
+            ++held->depth;
+            close(fd_);
+            fd_ = -1;
+            nested_ = true;
+            return;
         }
     }
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    heldDirectories.push_back(HeldDirectory{device_, inode_, 1});
 }
 
 DirectoryLock::~DirectoryLock() {
+    HeldDirectory* held = (fd_ >= 0 || nested_) ? FindHeld(device_, inode_) : nullptr;
+    if (held && --held->depth == 0) std::erase_if(heldDirectories, [](const HeldDirectory& h) { return h.depth == 0; });
     if (fd_ >= 0) close(fd_);  // closing drops the lock
 }
 

@@ -35,6 +35,7 @@ bool MakeDirectories(const std::string& dir, std::string* reason);
 // Holds an exclusive lock on the directory of a file while the file is read,
 // changed and replaced, so that two copies of the program writing at once do
 // not lose each other's change. A lock that cannot be had is not an error.
+// Taken again by the thread that holds it, it only counts the nesting.
 class DirectoryLock {
 public:
     explicit DirectoryLock(const std::string& filePath);
@@ -44,6 +45,9 @@ public:
 
 private:
     int fd_ = -1;
+    bool nested_ = false;  // this thread already held it
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
 };
 
 // Writes contents to a new file beside path, flushes it to the disk and renames

@@ -1,0 +1,170 @@
+// The five dialogs, the operations they share, and the texts of the string table.
+#include "shell/dialogs.h"
+
+#include <cstring>
+
+#include "rules/game_state.h"
+#include "shell/commands.h"
+#include "shell/settings_file.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+constexpr int MUSIC_BOX = 101;
+constexpr int EFFECT_BOX = 102;
+constexpr int AUTO_CURSOR_BOX = 103;
+constexpr int HIGH_TONE = 106;
+constexpr int NORMAL_TONE = 107;
+constexpr int SETTINGS_HELP = 802;
+constexpr int HELP_SETTINGS = 18;
+
+constexpr int SCORE_TEXT = 101;
+constexpr int STAGE_TEXT = 111;
+constexpr int NAME_TEXT = 121;
+
+constexpr int NAME_FIELD = 101;
+constexpr int NAME_LENGTH = 254;
+
+}  // namespace
+
+void CenterWindow(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    // Half the free width, rounded to the nearest multiple of 8.
+    const int x = ((GetSystemMetrics(SM_CXSCREEN) - width) / 2 + 4) & ~7;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    MoveWindow(w, x, y, width, height, FALSE);
+}
+
+char* LoadText(char* buffer, int stringNumber) {
+    if (LoadString(shell.instance, stringNumber, buffer, TEXT_BUFFER_SIZE) == 0) buffer[0] = '\0';
+    return buffer;
+}
+
+int ShowMessage(HWND owner, int stringNumber, UINT boxStyle) {
+    char text[TEXT_BUFFER_SIZE];
+    return MessageBox(owner, LoadText(text, stringNumber), "Floxar", MB_OK | boxStyle);
+}
+
+int FirstCheckedButton(HWND dialog, int first, int last) {
+    for (int id = first; id < last; ++id)
+        if (IsDlgButtonChecked(dialog, id)) return id;
+    return last;
+}
+
+void EnableToneButtons(HWND dialog, BOOL enable) {
+    EnableWindow(GetDlgItem(dialog, HIGH_TONE), enable);
+    EnableWindow(GetDlgItem(dialog, NORMAL_TONE), enable);
+}
+
+BOOL AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        CenterWindow(dialog);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+        EndDialog(dialog, 1);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL GameOverDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        CenterWindow(dialog);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    if (wParam == IDCANCEL) {  // Exit, Esc or Close
+        PostMessage(shell.mainWindow, WM_COMMAND, CMD_EXIT, 0);
+        EndDialog(dialog, 0);
+    } else {
+        EndDialog(dialog, 1);
+    }
+    return TRUE;
+}
+
+BOOL SettingsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        CenterWindow(dialog);
+        CheckDlgButton(dialog, MUSIC_BOX, (game.soundFlags & SOUND_MUSIC) ? 1 : 0);
+        CheckDlgButton(dialog, EFFECT_BOX, (game.soundFlags & SOUND_EFFECTS) ? 1 : 0);
+        CheckDlgButton(dialog, AUTO_CURSOR_BOX, game.autoCursor ? 1 : 0);
+        CheckRadioButton(dialog, HIGH_TONE, NORMAL_TONE, (game.soundFlags & SOUND_HIGH_TONE) ? HIGH_TONE : NORMAL_TONE);
+        // Only 0 grays the tone: a stored 4 (high tone, nothing playing) leaves it usable.
+        if (game.soundFlags == 0) EnableToneButtons(dialog, FALSE);
+        SetFocus(GetDlgItem(dialog, MUSIC_BOX));
+        return FALSE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    switch (wParam) {
+        case MUSIC_BOX:
+        case EFFECT_BOX:
+            // The tone's choice survives while it is grayed.
+            if (IsDlgButtonChecked(dialog, static_cast<int>(wParam))) EnableToneButtons(dialog, TRUE);
+            if (!IsDlgButtonChecked(dialog, MUSIC_BOX) && !IsDlgButtonChecked(dialog, EFFECT_BOX)) EnableToneButtons(dialog, FALSE);
+            return TRUE;
+        case SETTINGS_HELP:
+            WinHelp(shell.mainWindow, shell.helpPath.c_str(), HELP_CONTEXT, HELP_SETTINGS);
+            return TRUE;
+        case IDOK: {
+            game.soundFlags = 0;
+            const word autoCursor = IsDlgButtonChecked(dialog, AUTO_CURSOR_BOX) ? 1 : 0;
+            if (autoCursor != game.autoCursor) {
+                game.autoCursor = autoCursor;
+                SaveAutoCursor();
+            }
+            uword flags = 0;
+            if (IsDlgButtonChecked(dialog, MUSIC_BOX)) flags |= SOUND_MUSIC;
+            if (IsDlgButtonChecked(dialog, EFFECT_BOX)) flags |= SOUND_EFFECTS;
+            if (FirstCheckedButton(dialog, HIGH_TONE, NORMAL_TONE) == HIGH_TONE) flags |= SOUND_HIGH_TONE;
+            game.soundFlags = flags;
+            SaveSound();
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        case IDCANCEL:
+            EndDialog(dialog, 2);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL HallOfFameDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        CenterWindow(dialog);
+        for (int k = 0; k < HIGH_SCORE_ENTRIES; ++k) {
+            char number[8];
+            wsprintf(number, sizeof number, "%u", game.highScores[k]);
+            SetDlgItemText(dialog, SCORE_TEXT + k, number);
+            wsprintf(number, sizeof number, "%u", static_cast<uword>(game.highStages[k] + 1));
+            SetDlgItemText(dialog, STAGE_TEXT + k, number);
+            SetDlgItemText(dialog, NAME_TEXT + k, game.highNames[k]);
+        }
+        SetFocus(GetDlgItem(dialog, IDOK));
+        return FALSE;
+    }
+    // Only OK ends it: Esc and Close do nothing.
+    if (msg == WM_COMMAND && wParam == IDOK) {
+        EndDialog(dialog, 1);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL NameEntryDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        CenterWindow(dialog);
+        return TRUE;
+    }
+    // Only OK or Enter ends it, and always takes the field's text, empty or not.
+    if (msg == WM_COMMAND && wParam == IDOK) {
+        GetDlgItemText(dialog, NAME_FIELD, shell.enteredName, NAME_LENGTH + 1);
+        EndDialog(dialog, 1);
+        return TRUE;
+    }
+    return FALSE;
+}

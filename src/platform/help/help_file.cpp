@@ -55,8 +55,8 @@ public:
             pos = nl == std::string_view::npos ? text.size() : nl + 1;
             if (!Line(++line, l)) return false;
         }
-        if (out_->title.empty()) return Fail(line, "no @title line");
-        if (!out_->Find(kIndexContext)) return Fail(line, "no @index topic");
+        if (out_->title.empty()) return Fail(0, "no @title line");
+        if (!out_->Find(kIndexContext)) return Fail(0, "no @index topic");
         for (const PendingLink& l : links_)
             if (!out_->Find(l.target)) return Fail(l.line, "link to topic " + std::to_string(l.target) + ", which the file lacks");
         return true;

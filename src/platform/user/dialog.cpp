@@ -183,12 +183,12 @@ void EndModalsAsOk() {
     const std::vector<HWND> open = dialogs::ModalStack();
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         HWND d = *it;
-        if (!IsWindow(d) || !dialogs::IsDialog(d)) continue;
+        if (!IsWindow(d) || !dialogs::IsDialog(d) || dialogs::StateOf(d)->ended) continue;
         if (!IsMessageBox(d)) {
             HWND ok = GetDlgItem(d, IDOK);
             SendMessage(d, WM_COMMAND, IDOK, MAKELPARAM(HandleWord(ok), BN_CLICKED));
         }
-        if (IsWindow(d) && dialogs::IsDialog(d)) EndDialog(d, IDOK);
+        if (dialogs::DialogState* s = dialogs::StateOf(d); s && !s->ended) EndDialog(d, IDOK);
     }
 }
 

@@ -3,6 +3,8 @@
 // timers and posted messages of other windows are dispatched as usual; every
 // time the loop is about to wait it tells the owner with WM_ENTERIDLE.
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <cctype>
 
 #include "platform/user/menu_bar.h"
@@ -317,23 +319,43 @@ bool IsMouse(UINT m) {
 
 bool IsKey(UINT m) { return m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_KEYUP || m == WM_SYSKEYUP || m == WM_CHAR || m == WM_SYSCHAR; }
 
+std::array<bool, 256> KeysDown() {
+    std::array<bool, 256> keys{};
+    for (int vk = 0; vk < 256; ++vk) keys[static_cast<std::size_t>(vk)] = GetKeyState(vk) < 0;
+    return keys;
+}
+
 void RunLoop(Tracker& t) {
     Tracker* outer = g_tracker;
     g_tracker = &t;
     HWND oldCapture = SetCapture(t.owner);
+    // WM_ENTERIDLE goes out whenever the loop may be about to wait. A key that
+    // changed nothing, with the keys as they were at the last WM_ENTERIDLE,
+    // earns none: the owner's answer to it (an Enter posted while F1 is held,
+    // on a greyed item) would otherwise come back for ever.
+    bool idle = true;
+    std::array<bool, 256> keysAtIdle{};
     while (!t.done && IsWindow(t.owner)) {
-        SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU, static_cast<LPARAM>(HandleWord(t.popupWindow ? t.popupWindow : t.owner)));
+        if (idle) {
+            keysAtIdle = KeysDown();
+            SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU, static_cast<LPARAM>(HandleWord(t.popupWindow ? t.popupWindow : t.owner)));
+            if (t.done || !IsWindow(t.owner)) break;
+        }
         MSG msg{};
         if (!GetMessage(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
+        const auto before = std::make_tuple(t.barItem, t.popup, t.popupItem);
         if (IsKey(msg.message)) {
             if (msg.message != WM_CHAR && msg.message != WM_SYSCHAR) HandleKey(t, msg);
-        } else if (IsMouse(msg.message)) {
-            HandleMouse(t, msg);
+            idle = t.done || before != std::make_tuple(t.barItem, t.popup, t.popupItem) || KeysDown() != keysAtIdle;
         } else {
-            DispatchMessage(&msg);
+            if (IsMouse(msg.message))
+                HandleMouse(t, msg);
+            else
+                DispatchMessage(&msg);
+            idle = true;
         }
     }
     ClosePopup(t);

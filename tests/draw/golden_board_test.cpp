@@ -1,11 +1,15 @@
-// A whole board in the middle of a game, compared with the picture kept in
-// tests/draw/golden/. Regenerate it only on purpose, after looking at it:
+// Whole boards compared with the pictures kept in tests/draw/golden/: one
+// set up by hand in the middle of a game, one from a scripted run of the real
+// program. Regenerate them only on purpose, after looking at them:
 //   FLOXAR_REGENERATE_GOLDEN=1 build/tests/floxar_draw_tests --gtest_filter='Golden*'
 #include <gtest/gtest.h>
 
 #include <png.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,38 @@ TEST(GoldenBoard, AMidGameBoardLooksAsItDid) {
         script::WritePng(fresh, canvas.Surface());
         ADD_FAILURE() << "the board differs from " << golden << "; see " << fresh;
     }
+}
+
+// The main window's client area after a scripted game: the liquid has run
+// through a Cross both ways and spilled. The program runs with a settings
+// directory of its own, so the high scores on this machine play no part.
+TEST(GoldenBoard, AScriptedGameThroughACrossBothWaysIntoASpill) {
+    namespace fs = std::filesystem;
+    const std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
+    ASSERT_TRUE(fs::exists(program)) << "build the program first: " << program;
+    const std::string golden = std::string(FLOXAR_SOURCE_DIR) + "/tests/draw/golden/cross_and_spill";
+    const fs::path work = fs::path(::testing::TempDir()) / "floxar_golden_run";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string shot = (work / "main.png").string();
+
+    std::ifstream in(golden + ".script");
+    std::stringstream script;
+    script << in.rdbuf() << "screenshot " << shot << " main\nquit\n";
+    const std::string scriptPath = (work / "run.script").string();
+    std::ofstream(scriptPath) << script.str();
+    const std::string command = "XDG_CONFIG_HOME='" + work.string() + "' '" + program + "' --headless --script '" + scriptPath + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    if (std::getenv("FLOXAR_REGENERATE_GOLDEN")) {
+        fs::copy_file(shot, golden + ".png", fs::copy_options::overwrite_existing);
+        GTEST_SKIP() << "regenerated " << golden << ".png";
+    }
+    int width = 0, goldenWidth = 0;
+    const std::vector<std::uint32_t> got = ReadPng(shot, &width);
+    const std::vector<std::uint32_t> want = ReadPng(golden + ".png", &goldenWidth);
+    ASSERT_FALSE(want.empty()) << "no golden picture at " << golden << ".png";
+    EXPECT_TRUE(width == goldenWidth && got == want) << "the run differs from " << golden << ".png; see " << shot;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ constexpr int NEXT_CLIENT_HEIGHT = 160;
 constexpr UINT WM_HELP_ENTER_TAKEN = WM_USER + 1;
 constexpr UINT WM_HELP_CHOICE_OVER = WM_USER + 2;
 bool helpEnterPending = false;  // the Enter and the first marker are on their way
+bool f1Answered = false;        // one Enter for each press of F1
 bool menuIdleSinceEnter = false;
 bool menuChoiceDue = false;     // between the two markers
 
@@ -211,7 +212,14 @@ LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
 void OnEnterIdle(HWND w, WPARAM wParam) {
     if (wParam != MSGF_MENU) return;
     menuIdleSinceEnter = true;
-    if (helpEnterPending || !(GetKeyState(VK_F1) & 0x8000)) return;
+    if (!(GetKeyState(VK_F1) & 0x8000)) {
+        f1Answered = false;
+        return;
+    }
+    // F1 is still down while the menu works through our Enter and markers: answering
+    // it again would choose item after item, or post Enter for ever on a greyed one.
+    if (helpEnterPending || f1Answered) return;
+    f1Answered = true;
     game.helpMode = 1;
     PostMessage(w, WM_KEYDOWN, VK_RETURN, 0);
     PostMessage(w, WM_HELP_ENTER_TAKEN, 0, 0);
@@ -221,8 +229,11 @@ void OnEnterIdle(HWND w, WPARAM wParam) {
 
 void OnHelpEnterTaken(HWND w) {
     helpEnterPending = false;
-    // Still in the menu: the Enter only opened a popup; F1 held down goes on from there.
-    if (menuIdleSinceEnter) return;
+    // Still in the menu: the Enter only opened a popup. F1 on an item asks again.
+    if (menuIdleSinceEnter) {
+        game.helpMode = 0;
+        return;
+    }
     menuChoiceDue = true;
     PostMessage(w, WM_HELP_CHOICE_OVER, 0, 0);
 }

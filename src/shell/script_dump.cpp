@@ -72,6 +72,10 @@ private:
             if (c == '"' || c == '\\') {
                 text += '\\';
                 text += static_cast<char>(c);
+            } else if (c == '\t') {
+                text += "\\t";
+            } else if (c == '\n') {
+                text += "\\n";
             } else if (c < 0x20 || c >= 0x7F) {
                 char escaped[8];
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", c);

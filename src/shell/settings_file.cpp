@@ -143,6 +143,7 @@ void LoadSettings() {
     game.autoCursor = std::strcmp(autoCursor, "Off") != 0 ? 1 : 0;  // only "Off", exactly, turns it off
     game.soundFlags = static_cast<uword>(GetPrivateProfileInt(SETTINGS_SECTION, "Sound", DEFAULT_SOUND, SETTINGS_FILE));
     knownTable = ReadTable();
+    entriesOfRun.clear();  // a run's own results begin here
     PutInMemory(knownTable);
 }
 

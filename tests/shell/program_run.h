@@ -1,0 +1,125 @@
+// Runs the real program on a script from tests/shell/scripts, in a fresh
+// directory of its own with its own settings directory, and reads what the
+// script wrote there. Dumps are read by key: the dump is compact JSON whose
+// keys are unique enough for a plain search ("score" is not "bestScore").
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace shell_test {
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The raw text of the value of the first "key": in a dump.
+inline std::string Value(const std::string& json, const std::string& key) {
+    const std::string tag = "\"" + key + "\":";
+    std::size_t p = json.find(tag);
+    if (p == std::string::npos) return "<no " + key + ">";
+    p += tag.size();
+    std::size_t q = p;
+    int depth = 0;
+    bool inString = false;
+    for (; q < json.size(); ++q) {
+        char c = json[q];
+        if (inString) {
+            if (c == '\\') ++q;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') ++depth;
+        else if (c == ']' || c == '}') {
+            if (depth == 0) break;
+            --depth;
+        } else if (c == ',' && depth == 0) break;
+    }
+    return json.substr(p, q - p);
+}
+
+inline long Number(const std::string& json, const std::string& key) { return std::stol(Value(json, key)); }
+
+// Every integer in a value, in order ("[[1,30]]" gives 1, 30).
+inline std::vector<long> Numbers(const std::string& value) {
+    std::vector<long> out;
+    for (std::size_t i = 0; i < value.size();) {
+        if (std::isdigit(static_cast<unsigned char>(value[i])) || (value[i] == '-' && i + 1 < value.size() && std::isdigit(static_cast<unsigned char>(value[i + 1])))) {
+            std::size_t used = 0;
+            out.push_back(std::stol(value.substr(i), &used));
+            i += used;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The piece on square (column, row) of a dump.
+inline long PieceAt(const std::string& json, int column, int row) { return Numbers(Value(json, "board"))[(column * 8 + row) * 2]; }
+inline long MarksAt(const std::string& json, int column, int row) { return Numbers(Value(json, "board"))[(column * 8 + row) * 2 + 1]; }
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/floxar-shell-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        config = dir + "/config";
+        std::filesystem::create_directories(config);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static std::string ScriptPath(const std::string& name) { return std::string(FLOXAR_SOURCE_DIR) + "/tests/shell/scripts/" + name; }
+
+    // Starts the program on a script; the caller waits for it.
+    pid_t Start(const std::string& script) const {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            const std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
+            execl(program.c_str(), program.c_str(), "--headless", "--script", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+
+    static int Wait(pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs a script to its end; the exit status.
+    int Run(const std::string& script) const { return Wait(Start(ScriptPath(script))); }
+
+    std::string Dump(const std::string& name) const { return ReadFile(dir + "/" + name); }
+    std::string Settings() const { return ReadFile(config + "/Kavrel.ini"); }
+    void SeedSettings(const std::string& text) const { WriteFile(config + "/Kavrel.ini", text); }
+
+    std::string dir;
+    std::string config;
+};
+
+}  // namespace shell_test

@@ -1,0 +1,223 @@
+// The real program played by scripts: start-up, a whole stage, a spill with
+// its table entry, pause and acceleration, the cursor, F1 in the menus, and
+// the settings file as players leave it.
+#include <fcntl.h>
+
+#include "program_run.h"
+
+namespace shell_test {
+namespace {
+
+using ScriptedRun = ProgramRun;
+
+std::string GameMenu(const std::string& dump) { return Value(dump, "menu"); }
+
+TEST_F(ScriptedRun, StartsWithTheAboutBoxThenFliesTheFirstStage) {
+    SeedSettings("[Floxar]\nHighScore1=1234,5,Ann\n");
+    ASSERT_EQ(Run("start_up.txt"), 0);
+
+    const std::string about = Dump("about.json");
+    EXPECT_EQ(Value(about, "focus"), "\"dialog:203\"");
+    EXPECT_EQ(Value(about, "timers"), "[]") << "no game before the About box is closed";
+
+    const std::string setup = Dump("setup.json");
+    EXPECT_EQ(Number(setup, "settingUp"), 1);
+    EXPECT_EQ(Value(setup, "focus"), "\"main\"");
+    EXPECT_EQ(Value(setup, "cursor"), "\"wait\"");
+    EXPECT_EQ(Numbers(Value(setup, "timers"))[1], 30);
+    EXPECT_NE(GameMenu(setup).find("[100,\"&New\\t^N\",true]"), std::string::npos) << GameMenu(setup);
+    EXPECT_EQ(Number(setup, "stage"), 0);
+    EXPECT_EQ(Number(setup, "score"), 0);
+    EXPECT_EQ(Number(setup, "bestScore"), 1234);
+    EXPECT_EQ(Number(Dump("setup_button.json"), "accelerated"), 0) << "the Accelerate button is disabled during the flight";
+
+    const std::string play = Dump("play.json");
+    EXPECT_EQ(Number(play, "settingUp"), 0);
+    EXPECT_EQ(Value(play, "timers"), "[[1,250]]");
+    EXPECT_NE(GameMenu(play).find("[100,\"&New\\t^N\",false]"), std::string::npos);
+    EXPECT_EQ(Number(play, "bestScore"), 1234);
+}
+
+TEST_F(ScriptedRun, PlaysAWholeStageAndCarriesTheScoreOn) {
+    ASSERT_EQ(Run("whole_stage.txt"), 0);
+    const std::string cleared = Dump("cleared.json");
+    EXPECT_EQ(Value(cleared, "focus"), "\"messagebox\"");
+    EXPECT_EQ(Number(cleared, "flowsRunning"), 0);
+    EXPECT_EQ(Number(cleared, "score"), 100 + 10 * 2) << "ten squares accelerated and the bonus";
+
+    const std::string next = Dump("next_stage.json");
+    EXPECT_EQ(Number(next, "stage"), 1);
+    EXPECT_EQ(Number(next, "score"), 120);
+    EXPECT_EQ(Number(next, "settingUp"), 1);
+    EXPECT_EQ(Number(next, "accelerated"), 0);
+    EXPECT_NE(GameMenu(next).find("[100,\"&New\\t^N\",false]"), std::string::npos) << "a next stage leaves New enabled";
+    EXPECT_EQ(Number(Dump("next_stage_play.json"), "settingUp"), 0);
+}
+
+struct SpillCase {
+    const char* script;
+    bool programEnds;
+};
+
+class SpillRun : public ProgramRun, public ::testing::WithParamInterface<SpillCase> {};
+
+TEST_P(SpillRun, NamesTheEntryShowsTheTableThenAsksForAnotherGame) {
+    ASSERT_EQ(Run(GetParam().script), 0);
+    // The game-over tune, as its table stores it, ends what was played.
+    const std::string after = ReadFile(dir + "/after.txt");
+    const std::string tune = "40 12\n39 12\n37 12\n39 12\n37 12\n35 12\n37 12\n35 12\n33 12\n32 4\n42 4\n39 4\n40 4\nrest 128\n";
+    EXPECT_TRUE(after.ends_with(tune)) << after;
+
+    EXPECT_EQ(Value(Dump("name_entry.json"), "focus"), "\"dialog:208\"");
+    const std::string hall = Dump("hall_of_fame.json");
+    EXPECT_EQ(Value(hall, "focus"), "\"dialog:207\"");
+    EXPECT_EQ(Value(hall, "highNames"), "[\"Zed\",\"\",\"\",\"\",\"\"]");
+    EXPECT_EQ(Numbers(Value(hall, "highScores"))[0], 2);
+    EXPECT_EQ(Value(Dump("game_over.json"), "focus"), "\"dialog:204\"");
+    EXPECT_NE(Settings().find("HighScore1=2,1,Zed\n"), std::string::npos) << Settings();
+
+    if (!GetParam().programEnds) {
+        const std::string fresh = Dump("new_game.json");
+        EXPECT_EQ(Number(fresh, "settingUp"), 1);
+        EXPECT_EQ(Number(fresh, "score"), 0);
+        EXPECT_EQ(Value(fresh, "focus"), "\"main\"");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitOrStart, SpillRun,
+                         ::testing::Values(SpillCase{"spill_then_exit.txt", true}, SpillCase{"spill_then_start.txt", false}));
+
+TEST_F(ScriptedRun, PausesResumesAndAcceleratesEveryWay) {
+    ASSERT_EQ(Run("pause_and_accelerate.txt"), 0);
+    for (const char* name : {"paused.json", "paused_twice.json"}) {
+        const std::string d = Dump(name);
+        EXPECT_EQ(Number(d, "paused"), 1) << name;
+        EXPECT_EQ(Value(d, "timers"), "[]") << name;
+        EXPECT_EQ(Value(d, "cursor"), "\"ring\"") << name;
+        EXPECT_NE(GameMenu(d).find("[102,\"&Resume\\tSpace\",false]"), std::string::npos) << name;
+    }
+    for (const char* name : {"resumed.json", "resumed_twice.json"}) {
+        const std::string d = Dump(name);
+        EXPECT_EQ(Number(d, "paused"), 0) << name;
+        EXPECT_EQ(Value(d, "timers"), "[[1,250]]") << name;
+        EXPECT_NE(GameMenu(d).find("[101,\"&Pause\\tEsc\",false]"), std::string::npos) << name;
+    }
+    const std::string clicked = Dump("clicked.json");
+    EXPECT_EQ(Number(clicked, "paused"), 0);
+    EXPECT_EQ(PieceAt(clicked, 8, 6), 7) << "the click that resumed also placed the head of the queue";
+
+    for (const char* name : {"accel_key.json", "accel_ctrl.json", "accel_menu.json", "accel_button.json"}) {
+        const std::string d = Dump(name);
+        EXPECT_EQ(Number(d, "accelerated"), 1) << name;
+        EXPECT_EQ(Number(d, "paused"), 0) << name;
+        EXPECT_EQ(Number(d, "startDelay"), 0) << name;
+        EXPECT_EQ(Value(d, "timers"), "[[1,30]]") << name;
+        EXPECT_EQ(Value(d, "focus"), "\"main\"") << name << ": the keys must reach the accelerators again";
+    }
+}
+
+TEST_F(ScriptedRun, ChoosesTheCursorOverTheBoard) {
+    ASSERT_EQ(Run("cursor.txt"), 0);
+    EXPECT_EQ(Value(Dump("during_setup.json"), "cursor"), "\"wait\"");
+    const std::string free = Dump("free_square.json");
+    EXPECT_EQ(Value(free, "cursor"), "\"piece" + std::to_string(Numbers(Value(free, "queue"))[0]) + "\"");
+    EXPECT_EQ(Value(Dump("fixed_piece.json"), "cursor"), "\"noEntry\"");
+    const std::string filled = Dump("filled_square.json");
+    EXPECT_NE(MarksAt(filled, 4, 2), 0) << "the liquid has entered the pipe";
+    EXPECT_EQ(Value(filled, "cursor"), "\"noEntry\"");
+    EXPECT_EQ(Value(Dump("paused.json"), "cursor"), "\"ring\"");
+}
+
+TEST_F(ScriptedRun, F1OnAGameMenuItemOpensItsHelpWithoutRunningIt) {
+    ASSERT_EQ(Run("help_keys.txt"), 0);
+    const std::string d = Dump("game_menu.json");
+    EXPECT_EQ(Value(d, "help"), "16");
+    EXPECT_EQ(Number(d, "paused"), 0);
+    EXPECT_EQ(Number(d, "helpMode"), 0);
+}
+
+TEST_F(ScriptedRun, F1OnTheSettingsItemOpensTheOptionMenuHelp) {
+    ASSERT_EQ(Run("help_settings.txt"), 0);
+    const std::string d = Dump("option_menu.json");
+    EXPECT_EQ(Value(d, "help"), "17");
+    EXPECT_EQ(Value(d, "dialog"), "null");
+}
+
+TEST_F(ScriptedRun, F1ThatChoosesNothingLeavesTheGamesOwnCommandsAlone) {
+    ASSERT_EQ(Run("help_no_choice.txt"), 0);
+    const std::string d = Dump("after_flight.json");
+    EXPECT_EQ(Number(d, "settingUp"), 0);
+    EXPECT_EQ(Value(d, "timers"), "[[1,250]]") << "setup done and stage start both ran";
+    EXPECT_NE(GameMenu(d).find("[100,\"&New\\t^N\",false]"), std::string::npos);
+    EXPECT_EQ(Number(d, "helpMode"), 0);
+}
+
+TEST_F(ScriptedRun, TheSettingsDialogWritesSoundEveryTimeAndAutoCursorOnlyWhenChanged) {
+    const std::string other = "; kept as it is\n[Other]\nKey = Value\n\n";
+    SeedSettings(other + "[Floxar]\nHighScore1=980 ,, 2 ,Bob\n");
+
+    ASSERT_EQ(Run("settings_ok.txt"), 0);
+    EXPECT_EQ(Value(Dump("opened.json"), "focus"), "\"dialog:206\"");
+    std::string file = Settings();
+    EXPECT_TRUE(file.starts_with(other)) << file;
+    EXPECT_NE(file.find("Sound=3\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("AutoCursor"), std::string::npos) << file;
+    EXPECT_NE(file.find("HighScore1=980,2,Bob\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("HighScore5=0,1,"), std::string::npos) << file;
+
+    ASSERT_EQ(Run("settings_cancel.txt"), 0);
+    EXPECT_EQ(Settings(), file) << "Cancel writes nothing";
+    EXPECT_EQ(Number(Dump("cancelled.json"), "soundFlags"), 3);
+
+    ASSERT_EQ(Run("settings_cursor_off.txt"), 0);
+    file = Settings();
+    EXPECT_NE(file.find("AutoCursor=Off\n"), std::string::npos) << file;
+    const std::string off = Dump("cursor_off.json");
+    EXPECT_EQ(Number(off, "autoCursor"), 0);
+    EXPECT_EQ(Value(off, "cursor"), "\"arrow\"") << "over a free square without the automatic cursor";
+
+    ASSERT_EQ(Run("settings_sounds_off.txt"), 0);
+    EXPECT_EQ(Value(Dump("both_off.json"), "dialog"), "206");
+    EXPECT_EQ(Number(Dump("silent.json"), "soundFlags"), 0);
+    file = Settings();
+    EXPECT_NE(file.find("Sound=0\n"), std::string::npos) << file;
+    EXPECT_TRUE(file.starts_with(other)) << file;
+}
+
+// Reads a FIFO the program writes a dump into: returns once the program has got that far.
+void AwaitDump(const std::string& fifo) {
+    int fd = open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char buffer[4096];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
+}
+
+TEST_F(ScriptedRun, AnEntryNamedJustBeforeTheProgramIsKilledIsKept) {
+    ASSERT_EQ(mkfifo((dir + "/named.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir + "/hold.fifo").c_str(), 0600), 0);
+    pid_t pid = Start(ScriptPath("killed_after_name.txt"));
+    AwaitDump(dir + "/named.fifo");
+    kill(pid, SIGKILL);
+    EXPECT_EQ(Wait(pid), -1);
+    EXPECT_NE(Settings().find("HighScore1=2,1,Zed\n"), std::string::npos) << Settings();
+}
+
+TEST_F(ScriptedRun, TwoCopiesRunningAtOnceKeepEachOthersEntries) {
+    ASSERT_EQ(mkfifo((dir + "/started_a.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir + "/started_b.fifo").c_str(), 0600), 0);
+    pid_t a = Start(ScriptPath("two_copies_a.txt"));
+    pid_t b = Start(ScriptPath("two_copies_b.txt"));
+    // Both have read the (missing) settings file before either plays.
+    AwaitDump(dir + "/started_a.fifo");
+    EXPECT_EQ(Wait(a), 0);
+    AwaitDump(dir + "/started_b.fifo");
+    EXPECT_EQ(Wait(b), 0);
+    const std::string file = Settings();
+    // Equal scores: the older entry stays above.
+    EXPECT_NE(file.find("HighScore1=2,1,Ann\nHighScore2=2,1,Bob\nHighScore3=0,1,\n"), std::string::npos) << file;
+}
+
+}  // namespace
+}  // namespace shell_test

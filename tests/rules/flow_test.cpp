@@ -153,10 +153,12 @@ TEST_F(FlowTest, AFinishReachedWithThePassPendingSpillsAtProgress22) {
     Ticks(1);
     EXPECT_EQ(game.flows[0].spillStage, 3);
     EXPECT_EQ(Count("command:111"), 0);
-    Ticks(1);  // game over: 2 points enter the empty table, then the Hall of Fame
+    log.clear();
+    Ticks(1);  // game over: 2 points enter the empty table
     EXPECT_EQ(game.flows[0].spillStage, 4);
     EXPECT_EQ(game.highScores[0], 2);
-    EXPECT_EQ(Count("command:111"), 1);
+    // The name first, then the Hall of Fame, then the Game-over dialog.
+    EXPECT_EQ(log, (std::vector<std::string>{"modal:208", "command:111", "modal:204"}));
     EXPECT_EQ(game.flowsRunning, 1);
 }
 

@@ -4,9 +4,11 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/gdi/surface.h"
+#include "platform/user/controls/system_classes.h"
 #include "platform/user/modal.h"
 #include "platform/user/screen.h"
 #include "rules/flow.h"
+#include "res/resources.h"
 #include "rules/progression.h"
 #include "shell/commands.h"
 
@@ -142,6 +144,9 @@ void RulesTest::SetUp() {
 
     static bool registered = false;
     if (!registered) {
+        // What start-up registers: the strings, the dialogs and the system control classes.
+        RegisterShellResources();
+        controls::RegisterSystemClasses();
         Register(TEST_MAIN_CLASS, TestMainProc);
         Register(TEST_FIELD_CLASS, TestFieldProc);
         Register(TEST_NEXT_CLASS, DefWindowProc);
@@ -165,6 +170,7 @@ void RulesTest::SetUp() {
                                      shell.mainWindow, reinterpret_cast<HMENU>(6), nullptr, nullptr);
     shell.nextWindow = CreateWindow(MAKEINTATOM(TEST_NEXT_CLASS), "Next", WS_OVERLAPPED | WS_CAPTION, 540, 0, 70, 200,
                                     shell.mainWindow, nullptr, nullptr, nullptr);
+    ASSERT_NE(shell.accelButton, nullptr);
     ShowWindow(shell.nextWindow, SW_SHOWNA);
     ShowWindow(shell.mainWindow, SW_SHOWNORMAL);
     SetFocus(shell.mainWindow);

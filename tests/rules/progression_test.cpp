@@ -178,7 +178,7 @@ TEST_F(ProgressionTest, AFinishedGameEntersTheTableBelowEqualScores) {
             EXPECT_STREQ(game.highNames[i], names[old]);
             ++old;
         }
-        EXPECT_EQ(Count("command:111"), 1) << "the Hall of Fame follows the name";
+        EXPECT_EQ(log, (std::vector<std::string>{"modal:208", "command:111"})) << "the Hall of Fame follows the name";
     }
 }
 

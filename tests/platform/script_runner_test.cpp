@@ -81,6 +81,16 @@ LRESULT ChildProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (msg == WM_KEYDOWN && wParam == 'M')
                 program->messageBoxResult = MessageBox(program->main, "Go on?", "Floxar", MB_OKCANCEL);
             if (msg == WM_KEYDOWN && wParam == 'Q') DestroyWindow(program->main);
+            if (msg == WM_KEYDOWN && wParam == 'P') InvalidateRect(w, nullptr, FALSE);
+            return 0;
+        }
+        case WM_PAINT: {
+            // A paint waits for all input: it comes only once the window
+            // system has nothing else to do.
+            PAINTSTRUCT ps;
+            BeginPaint(w, &ps);
+            EndPaint(w, &ps);
+            if (GetKeyState('P') < 0) Log("painted with P down");
             return 0;
         }
         case WM_CHAR:
@@ -257,11 +267,14 @@ TEST_F(ScriptRunnerTest, TimeSetsTheWallClockWhichThenMovesWithWaits) {
 }
 
 TEST_F(ScriptRunnerTest, KeysGoToTheFocusWithTheirModifiersHeldAroundThem) {
-    Outcome o = Run("key Ctrl+A\ntype hi\n");
+    Outcome o = Run("key Ctrl+A\ntype hi\nkey P\n");
     EXPECT_EQ(o.status, kExitStatus) << o.errors;
+    // Everything a key press causes is handled before the key comes up.
+    EXPECT_EQ(LogLines("painted"), (std::vector<std::string>{"painted with P down"}));
     std::vector<std::string> keys = LogLines("key");
-    EXPECT_EQ(keys, (std::vector<std::string>{"keydown 17 with ctrl", "keydown 65 with ctrl", "keyup 65 with ctrl", "keyup 17"}));
-    EXPECT_EQ(LogLines("char"), (std::vector<std::string>{"char h", "char i"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"keydown 17 with ctrl", "keydown 65 with ctrl", "keyup 65 with ctrl", "keyup 17",
+                                              "keydown 80", "keyup 80"}));
+    EXPECT_EQ(LogLines("char"), (std::vector<std::string>{"char h", "char i", "char p"}));
 }
 
 TEST_F(ScriptRunnerTest, ClickTakesClientPointsOfTheMainWindowAndScreenClickScreenPoints) {

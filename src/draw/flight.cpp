@@ -76,8 +76,9 @@ void StartFlight() {
     const int next = game.placementIndex + 6;
     AdvanceQueue(next < game.placementCount && next < PLACEMENT_ROOM ? game.placements[next].piece : word{PIECE_NONE});
 
-    SetTimer(shell.mainWindow, SCROLL_TIMER, SCROLL_PERIOD_MS, nullptr);
-    game.queueScroll = 0;
+    // The piece leaves the bottom of the Next column while it flies; without a
+    // scroll timer the column is put at rest at once so the flight goes on.
+    StartQueueScroll();
 }
 
 void MoveFlight(HDC dc) {

@@ -169,3 +169,36 @@ TEST_F(SettingsFile, SavingMergesTheEntriesAnotherCopyWroteMeanwhile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another process writing while a read-change-write holds the file waits for it to end.
+TEST(ProfileUpdate, HoldsOffAnotherProcessesWriteUntilItEnds) {
+    char pattern[] = "/tmp/floxar-update-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string file = std::string(pattern) + "/update.ini";
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        char c;
+        if (read(go[0], &c, 1) != 1) _exit(1);
+        _exit(WritePrivateProfileString("S", "X", "other", file.c_str()) ? 0 : 1);
+    }
+    UpdatePrivateProfile(file.c_str(), [&] {
+        if (write(go[1], "g", 1) != 1) return;
+        usleep(300 * 1000);  // the other process tries to write meanwhile
+        WritePrivateProfileString("S", "X", "ours", file.c_str());
+    });
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    char value[16];
+    GetPrivateProfileString("S", "X", "", value, sizeof value, file.c_str());
+    EXPECT_STREQ(value, "other") << "the other write came after ours, not in the middle";
+    close(go[0]);
+    close(go[1]);
+    std::filesystem::remove_all(pattern);
+}
+
+}  // namespace

@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "platform/backend/headless/script_runner.h"
+#ifdef FLOXAR_HAVE_SDL
+#include "platform/backend/sdl/desktop.h"
+#endif
 #include "platform/win.h"
 #include "shell/script_dump.h"
 #include "shell/startup.h"
@@ -79,10 +82,12 @@ Options ParseCommandLine(int argc, char** argv) {
             }
         } else if (auto scale = OptionValue("--scale", argc, argv, &i)) {
             auto n = *scale ? ParseScale(**scale) : std::nullopt;
-            if (n)
+            if (n) {
                 o.scale = *n;
-            else
-                Warn("ignoring --scale " + scale->value_or("") + ": the scale is a whole number from 1 to 8");
+            } else {
+                Warn("bad --scale '" + scale->value_or("") + "': the scale is a whole number from 1 to 8");
+                o.bad = true;
+            }
         } else {
             Warn("ignoring unknown option '" + std::string(arg) + "' (see floxar --help)");
         }
@@ -117,8 +122,21 @@ int main(int argc, char** argv) {
         script::Hooks hooks{GameStateJson, ScriptWindow};
         return script::RunScript(*options.script, hooks, runGame);
     }
+#ifdef FLOXAR_HAVE_SDL
+    std::string error;
+    auto desktop = backend::OpenDesktop({options.scale, options.fullscreen}, &error);
+    if (!desktop) {
+        Warn("cannot open a window: " + error + " (a run without a screen needs --headless --script FILE)");
+        return 1;
+    }
+    backend::SetBackend(desktop.get());
+    const int status = runGame();
+    backend::SetBackend(nullptr);
+    return status;
+#else
     std::fputs("floxar: this build has no desktop back end (it was built without SDL 2).\n"
                "Install libsdl2-dev and build again, or run a script with --headless --script FILE.\n",
                stderr);
     return 1;
+#endif
 }

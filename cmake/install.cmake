@@ -1,0 +1,32 @@
+# Installing: the executable and its help file share one directory (the help
+# file is found beside the executable), a launcher on the PATH starts it, and
+# the desktop gets its entry, icons, metainfo and a man page.
+include(GNUInstallDirs)
+
+set(FLOXAR_APP_ID io.github.floxar.Floxar)
+set(FLOXAR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/floxar)
+
+install(TARGETS floxar RUNTIME DESTINATION ${FLOXAR_PROGRAM_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp DESTINATION ${FLOXAR_PROGRAM_DIR})
+
+file(RELATIVE_PATH FLOXAR_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${FLOXAR_PROGRAM_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/dist/floxar.in ${CMAKE_BINARY_DIR}/dist/floxar @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/floxar DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${CMAKE_SOURCE_DIR}/dist/${FLOXAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/${FLOXAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/floxar.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The icon's 32 x 32 art, drawn at each size the icon theme asks for.
+set(FLOXAR_ICONS)
+foreach(size 16 32 48 64 128 256)
+  set(png ${CMAKE_BINARY_DIR}/icons/${size}/${FLOXAR_APP_ID}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}
+    COMMAND floxar-icon_png ${size} ${png}
+    DEPENDS floxar-icon_png
+    VERBATIM)
+  list(APPEND FLOXAR_ICONS ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(floxar_icons ALL DEPENDS ${FLOXAR_ICONS})

@@ -118,7 +118,8 @@ TEST_F(Windows, TextGoesThroughTheWindowProcedureAndIsCutToTheBuffer) {
 }
 
 TEST_F(Windows, DefaultPlacesAndEmptySizesAreAllowed) {
-    HWND a = Top(kFramed, {CW_USEDEFAULT, 0, CW_USEDEFAULT + 0, 0});
+    HWND a = CreateWindow(MAKEINTATOM(kRecorderAtom), "", kFramed, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    windows_.push_back(a);
     RECT r;
     GetWindowRect(a, &r);
     EXPECT_GE(r.left, 0);

@@ -43,7 +43,6 @@ public:
     // waits, the clock stops at every deadline it asks for (each due timer)
     // and reaches the end of the wait only when nothing falls due before it.
     void StartWait(DWORD ms);
-    bool Waiting() const { return waitEnd_.has_value(); }
 
     // Called whenever the program would block with no input queued and no
     // wait in progress. Without a handler, a deadline is simply reached (a

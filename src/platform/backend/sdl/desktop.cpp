@@ -7,7 +7,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "platform/backend/sdl/cursor_picture.h"
 #include "platform/backend/sdl/key_map.h"
@@ -20,12 +22,11 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kMaxScale = 8;
 
-// The largest whole factor whose window fits the usable part of the display,
-// leaving room for a title bar.
-int FittingScale(SDL_Window* window) {
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+// The largest whole factor whose window fits the usable part of the first
+// display, leaving room for a title bar.
+int FittingScale() {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     constexpr int kTitleBar = 32;
     const int scale = std::min(usable.w / kWidth, (usable.h - kTitleBar) / kHeight);
     return std::clamp(scale, 1, kMaxScale);
@@ -249,15 +250,23 @@ std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string*
         SDL_Quit();
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow("Floxar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    // Without a display SDL falls back to drivers that show nothing: a game
+    // nobody can see would run until killed. Only a player who names such a
+    // driver gets one.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        *error = "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
+        SDL_Quit();
+        return nullptr;
+    }
+    const int scale = options.scale > 0 ? std::min(options.scale, kMaxScale) : FittingScale();
+    SDL_Window* window = SDL_CreateWindow("Floxar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale, kHeight * scale,
+                                          SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         *error = SDL_GetError();
         SDL_Quit();
         return nullptr;
     }
-    const int scale = options.scale > 0 ? std::min(options.scale, kMaxScale) : FittingScale(window);
-    SDL_SetWindowSize(window, kWidth * scale, kHeight * scale);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight) : nullptr;

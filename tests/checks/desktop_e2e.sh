@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The real program on the desktop back end, under a virtual X server: the About
+# box is closed with a real key press, the window's pixels are the scripted
+# runner's screen at exactly twice the size (the stage that was dealt, found by
+# the second it was dealt in), a click lays a piece, and ending the program the
+# way the window's close button does saves the settings file.
+set -euo pipefail
+build=${2:-build}
+floxar="$build/floxar"
+to_screen="$build/floxar-xwd_screen"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+[ -x "$floxar" ] || fail "$floxar was not built"
+[ -x "$to_screen" ] || fail "$to_screen was not built"
+if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$floxar" 2>&1 </dev/null | grep -q "no desktop back end"; then
+    echo "SKIP: this build has no desktop back end (SDL 2 was not found)"
+    exit 0
+fi
+for tool in Xvfb xdotool xwd; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs xvfb, xdotool and x11-apps)"
+done
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number of the server's own choosing, so parallel runs never meet.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb could not be started: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The scripted runner's screen after SCRIPT lines (printf format, seconds as $1).
+reference() {  # NAME SECONDS SCRIPT...
+    local name=$1 seconds=$2
+    shift 2
+    { printf 'time %s\n' "$seconds"; printf '%s\n' "$@"; printf 'screenshot %s screen\ndump %s\n' "$work/$name.png" "$work/$name.json"; } >"$work/$name.txt"
+    XDG_CONFIG_HOME="$work/headless" "$floxar" --headless --script "$work/$name.txt" || fail "the scripted run '$name' failed"
+}
+
+# Waits until the window shows the screen of REF (the cursor's square aside).
+window_id=""
+shows() {  # REF CURSOR_X CURSOR_Y
+    xwd -id "$window_id" -silent >"$work/window.xwd" 2>/dev/null &&
+        "$to_screen" "$work/window.xwd" 2 "$work/window.png" "$work/$1.png" "$2" "$3" 2>"$work/why"
+}
+wait_for() {  # REF CURSOR_X CURSOR_Y
+    for _ in $(seq 100); do
+        shows "$@" && return 0
+        sleep 0.2
+    done
+    fail "the window never showed '$1': $(cat "$work/why")"
+}
+
+mkdir -p "$work/config" "$work/headless"
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
+    timeout 120 "$floxar" --scale 2 >"$work/game.log" 2>&1 &
+game_pid=$!
+window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
+
+# The About box first.
+reference about 0 'wait 500'
+wait_for about 320 240
+
+# Enter closes it with a real key press; the first stage is dealt in a second
+# somewhere between the press and the picture.
+xdotool mousemove --window "$window_id" 1200 900
+xdotool windowfocus --sync "$window_id"
+first=$(date +%s)
+xdotool key Return
+seed=""
+for _ in $(seq 100); do
+    sleep 0.2
+    for t in $(seq "$first" "$(date +%s)"); do
+        [ -f "$work/stage$t.png" ] || reference "stage$t" "$t" 'key Enter' 'wait 3000'
+        if shows "stage$t" 320 240; then
+            seed=$t
+            break 2
+        fi
+    done
+done
+[ -n "$seed" ] || fail "the window never showed the first stage of a second from $first on: $(cat "$work/why")"
+
+# A free square of that stage (screen point of its middle), found by the runner.
+# (the queue moves up when a piece is laid)
+queue() { grep -o '"queue":\[[^]]*\]' "$work/$1.json"; }
+square=""
+for at in "261 203" "229 203" "261 235" "101 107" "389 267"; do
+    reference "click$seed" "$seed" 'key Enter' 'wait 3000' "screen-click $at" 'wait 2000'
+    if [ "$(queue "click$seed")" != "$(queue "stage$seed")" ]; then
+        square=$at
+        break
+    fi
+done
+[ -n "$square" ] || fail "none of the tried squares takes a piece in the stage of second $seed"
+read -r x y <<<"$square"
+xdotool mousemove --window "$window_id" $((x * 2)) $((y * 2)) click 1
+wait_for "click$seed" "$x" "$y"
+
+# SIGTERM reaches the program as SDL's quit request, the event the window's
+# close button sends (there is no window manager here to press it).
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/game.log")"
+grep -q '^\[Floxar\]' "$work/config/Kavrel.ini" 2>/dev/null || fail "closing the window did not write the settings file"
+echo "desktop ok (stage of second $seed, piece laid at $x,$y)"

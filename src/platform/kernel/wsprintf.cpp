@@ -37,7 +37,7 @@ private:
     std::size_t length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     bool alternate = false;
@@ -45,14 +45,14 @@ struct Spec {
     int precision = -1;
 };
 
-void PutPadded(BoundedText& out, const Spec& spec, std::string_view prefix, std::string_view body) {
+void PutPadded(BoundedText& out, const Conversion& conv, std::string_view prefix, std::string_view body) {
     int length = static_cast<int>(prefix.size() + body.size());
-    int padding = spec.width > length ? spec.width - length : 0;
-    if (spec.left) {
+    int padding = conv.width > length ? conv.width - length : 0;
+    if (conv.left) {
         out.Put(prefix);
         out.Put(body);
         out.Repeat(' ', padding);
-    } else if (spec.zero) {
+    } else if (conv.zero) {
         out.Put(prefix);
         out.Repeat('0', padding);
         out.Put(body);
@@ -63,7 +63,7 @@ void PutPadded(BoundedText& out, const Spec& spec, std::string_view prefix, std:
     }
 }
 
-void PutNumber(BoundedText& out, Spec spec, std::uint32_t magnitude, bool negative, unsigned base, bool upper) {
+void PutNumber(BoundedText& out, Conversion conv, std::uint32_t magnitude, bool negative, unsigned base, bool upper) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char text[40];
     int n = 0;
@@ -71,11 +71,11 @@ void PutNumber(BoundedText& out, Spec spec, std::uint32_t magnitude, bool negati
         text[sizeof text - 1 - n++] = digits[magnitude % base];
         magnitude /= base;
     } while (magnitude != 0);
-    int precision = spec.precision > 32 ? 32 : spec.precision;
+    int precision = conv.precision > 32 ? 32 : conv.precision;
     while (n < precision) text[sizeof text - 1 - n++] = '0';
-    std::string_view prefix = negative ? "-" : (spec.alternate && base == 16) ? (upper ? "0X" : "0x") : "";
-    if (spec.precision >= 0) spec.zero = false;
-    PutPadded(out, spec, prefix, std::string_view(text + sizeof text - n, static_cast<std::size_t>(n)));
+    std::string_view prefix = negative ? "-" : (conv.alternate && base == 16) ? (upper ? "0X" : "0x") : "";
+    if (conv.precision >= 0) conv.zero = false;
+    PutPadded(out, conv, prefix, std::string_view(text + sizeof text - n, static_cast<std::size_t>(n)));
 }
 
 int ReadCount(const char*& p) {
@@ -102,17 +102,17 @@ int wsprintf(LPSTR buffer, int size, LPCSTR format, ...) {
             continue;
         }
         ++p;
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
-            else if (*p == '#') spec.alternate = true;
+            if (*p == '-') conv.left = true;
+            else if (*p == '0') conv.zero = true;
+            else if (*p == '#') conv.alternate = true;
             else break;
         }
-        spec.width = ReadCount(p);
+        conv.width = ReadCount(p);
         if (*p == '.') {
             ++p;
-            spec.precision = ReadCount(p);
+            conv.precision = ReadCount(p);
         }
         bool wide = false;
         if (*p == 'l' || *p == 'h') wide = *p++ == 'l';
@@ -122,7 +122,7 @@ int wsprintf(LPSTR buffer, int size, LPCSTR format, ...) {
             std::int32_t v = va_arg(args, int);
             if (!wide) v = static_cast<std::int16_t>(v);
             std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-            PutNumber(out, spec, magnitude, v < 0, 10, false);
+            PutNumber(out, conv, magnitude, v < 0, 10, false);
             break;
         }
         case 'u':
@@ -130,21 +130,21 @@ int wsprintf(LPSTR buffer, int size, LPCSTR format, ...) {
         case 'X': {
             std::uint32_t v = va_arg(args, unsigned);
             if (!wide) v = static_cast<std::uint16_t>(v);
-            PutNumber(out, spec, v, false, *p == 'u' ? 10 : 16, *p == 'X');
+            PutNumber(out, conv, v, false, *p == 'u' ? 10 : 16, *p == 'X');
             break;
         }
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
-            spec.zero = false;
-            PutPadded(out, spec, "", std::string_view(&c, 1));
+            conv.zero = false;
+            PutPadded(out, conv, "", std::string_view(&c, 1));
             break;
         }
         case 's': {
             const char* s = va_arg(args, const char*);
             std::string_view text = s ? s : "(null)";
-            if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) text = text.substr(0, static_cast<std::size_t>(spec.precision));
-            spec.zero = false;
-            PutPadded(out, spec, "", text);
+            if (conv.precision >= 0 && text.size() > static_cast<std::size_t>(conv.precision)) text = text.substr(0, static_cast<std::size_t>(conv.precision));
+            conv.zero = false;
+            PutPadded(out, conv, "", text);
             break;
         }
         case '\0':

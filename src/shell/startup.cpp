@@ -4,7 +4,6 @@
 
 #include "draw/flight.h"
 #include "draw/status_fields.h"
-#include "platform/user/controls/system_classes.h"
 #include "res/resources.h"
 #include "rules/game_state.h"
 #include "shell/commands.h"
@@ -83,10 +82,6 @@ BOOL InitApplication(HINSTANCE instance, HINSTANCE previousInstance, int showCom
     shell.noEntryCursor = LoadCursor(instance, IDC_NO_ENTRY);
     shell.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
     for (int piece = PIECE_HORIZONTAL; piece <= PIECE_CROSS; ++piece) shell.pieceCursors[piece] = LoadCursor(instance, piece);
-
-    // The Accelerate button is made from the system's "button" class by name, which
-    // the window manager does not register by itself before a lookup yet.
-    controls::RegisterSystemClasses();
 
     // A second copy uses the classes the first one registered.
     if (!previousInstance && !RegisterClasses(instance)) return FALSE;

@@ -4,7 +4,6 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/gdi/surface.h"
-#include "platform/user/controls/system_classes.h"
 #include "platform/user/modal.h"
 #include "platform/user/screen.h"
 #include "rules/flow.h"
@@ -144,9 +143,8 @@ void RulesTest::SetUp() {
 
     static bool registered = false;
     if (!registered) {
-        // What start-up registers: the strings, the dialogs and the system control classes.
+        // What start-up registers: the strings and the dialogs.
         RegisterShellResources();
-        controls::RegisterSystemClasses();
         Register(TEST_MAIN_CLASS, TestMainProc);
         Register(TEST_FIELD_CLASS, TestFieldProc);
         Register(TEST_NEXT_CLASS, DefWindowProc);

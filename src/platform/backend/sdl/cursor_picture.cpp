@@ -1,23 +1,20 @@
 #include "platform/backend/sdl/cursor_picture.h"
 
+#include <cstring>
 #include <vector>
-
-#include "platform/user/screen.h"
 
 namespace backend {
 
 void CursorPictures::Clear() {
-    for (auto& [key, cursor] : made_)
-        if (cursor) SDL_FreeCursor(cursor);
+    for (auto& [key, made] : made_)
+        if (made.cursor) SDL_FreeCursor(made.cursor);
     made_.clear();
 }
 
 // Our masks say screen = (screen AND and) XOR xor. SDL's 1-bit cursors say:
 // mask 0 data 0 transparent, 1/1 black, 1/0 white, 0/1 inverted where the
 // system can (black where it cannot). So mask = NOT and, data = NOT (and XOR xor).
-SDL_Cursor* CursorPictures::Make(HCURSOR cursor, int scale) {
-    user::CursorImage image;
-    if (!user::GetCursorImage(cursor, &image)) return nullptr;
+SDL_Cursor* CursorPictures::Make(const user::CursorImage& image, int scale) {
     const int side = 32 * scale;
     const int rowBytes = side / 8;
     std::vector<Uint8> data(static_cast<std::size_t>(rowBytes) * side);
@@ -39,18 +36,22 @@ SDL_Cursor* CursorPictures::Make(HCURSOR cursor, int scale) {
 
 void CursorPictures::Show(HCURSOR cursor, int scale) {
     current_ = cursor;
-    if (cursor == nullptr) {
+    user::CursorImage image;
+    if (!user::GetCursorImage(cursor, &image)) {
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
-    const auto key = std::make_pair(cursor, scale);
-    auto it = made_.find(key);
-    if (it == made_.end()) it = made_.emplace(key, Make(cursor, scale)).first;
-    if (it->second == nullptr) {
+    Made& made = made_[std::make_pair(cursor, scale)];
+    if (made.cursor == nullptr || std::memcmp(&made.image, &image, sizeof image) != 0) {
+        if (made.cursor) SDL_FreeCursor(made.cursor);
+        made.image = image;
+        made.cursor = Make(image, scale);
+    }
+    if (made.cursor == nullptr) {
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
-    SDL_SetCursor(it->second);
+    SDL_SetCursor(made.cursor);
     SDL_ShowCursor(SDL_ENABLE);
 }
 

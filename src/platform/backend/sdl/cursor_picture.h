@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/user/screen.h"
 #include "platform/win.h"
 
 namespace backend {
@@ -26,9 +27,13 @@ public:
     void Rescale(int scale) { Show(current_, scale); }
 
 private:
-    SDL_Cursor* Make(HCURSOR cursor, int scale);
+    struct Made {
+        user::CursorImage image;  // what it was made from: a handle may be reused for another picture
+        SDL_Cursor* cursor = nullptr;
+    };
+    static SDL_Cursor* Make(const user::CursorImage& image, int scale);
 
-    std::map<std::pair<HCURSOR, int>, SDL_Cursor*> made_;
+    std::map<std::pair<HCURSOR, int>, Made> made_;
     HCURSOR current_ = nullptr;
 };
 

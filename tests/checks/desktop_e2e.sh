@@ -2,8 +2,9 @@
 # The real program on the desktop back end, under a virtual X server: the About
 # box is closed with a real key press, the window's pixels are the scripted
 # runner's screen at exactly twice the size (the stage that was dealt, found by
-# the second it was dealt in), a click lays a piece, and ending the program the
-# way the window's close button does saves the settings file.
+# the second it was dealt in), a click lays a piece, the game stands still while
+# the window has lost the focus, and ending the program the way the window's
+# close button does saves the settings file.
 set -euo pipefail
 build=${2:-build}
 floxar="$build/floxar"
@@ -16,8 +17,8 @@ if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$floxar" 2>&
     echo "SKIP: this build has no desktop back end (SDL 2 was not found)"
     exit 0
 fi
-for tool in Xvfb xdotool xwd; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs xvfb, xdotool and x11-apps)"
+for tool in Xvfb xdotool xwd xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs xvfb, xdotool, x11-apps and x11-utils)"
 done
 
 work=$(mktemp -d)
@@ -106,6 +107,25 @@ done
 read -r x y <<<"$square"
 xdotool mousemove --window "$window_id" $((x * 2)) $((y * 2)) click 1
 wait_for "click$seed" "$x" "$y"
+
+# Away from the window the game stands still: the liquids let loose by A stop
+# where they are until the window has the keyboard again.
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+xdotool key a
+xdotool windowfocus "$root"
+sleep 0.5
+xwd -id "$window_id" -silent >"$work/away1.xwd"
+sleep 2
+xwd -id "$window_id" -silent >"$work/away2.xwd"
+cmp -s "$work/away1.xwd" "$work/away2.xwd" || fail "the game went on while the window had lost the focus"
+xdotool windowfocus --sync "$window_id"
+moved=""
+for _ in $(seq 50); do
+    sleep 0.2
+    xwd -id "$window_id" -silent >"$work/back.xwd"
+    cmp -s "$work/away2.xwd" "$work/back.xwd" || { moved=1; break; }
+done
+[ -n "$moved" ] || fail "the liquids did not run on when the window got the focus back"
 
 # SIGTERM reaches the program as SDL's quit request, the event the window's
 # close button sends (there is no window manager here to press it).

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell_test {
@@ -98,6 +99,7 @@ protected:
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             const std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
             execl(program.c_str(), program.c_str(), "--headless", "--script", script.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -120,6 +122,7 @@ protected:
 
     std::string dir;
     std::string config;
+    std::vector<std::pair<std::string, std::string>> environment;  // added to the program's own
 };
 
 }  // namespace shell_test

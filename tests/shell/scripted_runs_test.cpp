@@ -184,6 +184,23 @@ TEST_F(ScriptedRun, TheSettingsDialogWritesSoundEveryTimeAndAutoCursorOnlyWhenCh
     EXPECT_TRUE(file.starts_with(other)) << file;
 }
 
+TEST_F(ScriptedRun, WithoutASoundDeviceSaysSoOnceAndPlaysOnSilently) {
+    SeedSettings("[Floxar]\nSound=3\n");
+    environment = {{"FLOXAR_NO_AUDIO", "1"}};
+    ASSERT_EQ(Run("no_sound_device.txt"), 0);
+
+    EXPECT_EQ(Value(Dump("refused.json"), "focus"), "\"messagebox\"");
+    const std::string silent = Dump("silent.json");
+    EXPECT_EQ(Value(silent, "focus"), "\"main\"");
+    EXPECT_EQ(Number(silent, "soundFlags"), 0);
+    EXPECT_EQ(Number(silent, "settingUp"), 0) << "the game went on";
+    const std::string back = Dump("focus_back.json");
+    EXPECT_EQ(Value(back, "focus"), "\"main\"") << "no second box when the focus returns";
+    EXPECT_EQ(Number(back, "soundFlags"), 0);
+    EXPECT_EQ(ReadFile(dir + "/notes.txt"), "");
+    EXPECT_NE(Settings().find("Sound=3\n"), std::string::npos) << Settings();
+}
+
 // Reads a FIFO the program writes a dump into: returns once the program has got that far.
 void AwaitDump(const std::string& fifo) {
     int fd = open(fifo.c_str(), O_RDONLY);

@@ -3,6 +3,7 @@
 // program. Regenerate them only on purpose, after looking at them:
 //   FLOXAR_REGENERATE_GOLDEN=1 build/tests/floxar_draw_tests --gtest_filter='Golden*'
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <png.h>
 
@@ -109,7 +110,7 @@ TEST(GoldenBoard, AScriptedGameThroughACrossBothWaysIntoASpill) {
     const std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
     ASSERT_TRUE(fs::exists(program)) << "build the program first: " << program;
     const std::string golden = std::string(FLOXAR_SOURCE_DIR) + "/tests/draw/golden/cross_and_spill";
-    const fs::path work = fs::path(::testing::TempDir()) / "floxar_golden_run";
+    const fs::path work = fs::path(::testing::TempDir()) / ("floxar_golden_run_" + std::to_string(getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
     const std::string shot = (work / "main.png").string();

@@ -4,6 +4,7 @@
 #include "platform/backend/headless/script_runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <png.h>
 
 #include <fstream>
@@ -166,7 +167,7 @@ protected:
     }
     void TearDown() override { program = nullptr; }
 
-    std::string Path(const std::string& name) const { return ::testing::TempDir() + "runner_" + name; }
+    std::string Path(const std::string& name) const { return ::testing::TempDir() + "runner_" + std::to_string(getpid()) + "_" + name; }
 
     Outcome Run(const std::string& script) {
         std::string path = Path("script.txt");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +21,7 @@ protected:
 };
 
 std::vector<std::string> LogTail(std::size_t count) {
-    const std::string path = ::testing::TempDir() + "sound_driver_log.txt";
+    const std::string path = ::testing::TempDir() + "sound_driver_log_" + std::to_string(getpid()) + ".txt";
     EXPECT_TRUE(WriteSoundLog(path));
     std::ifstream in(path);
     std::vector<std::string> lines;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -27,7 +28,7 @@ protected:
     void TearDown() override { CloseSound(); }
 
     static std::vector<std::string> Log() {
-        const std::string path = ::testing::TempDir() + "tunes_log.txt";
+        const std::string path = ::testing::TempDir() + "tunes_log_" + std::to_string(getpid()) + ".txt";
         EXPECT_TRUE(WriteSoundLog(path));
         std::ifstream in(path);
         std::vector<std::string> lines;

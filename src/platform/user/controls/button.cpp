@@ -239,11 +239,8 @@ LRESULT ButtonProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         default: return DLGC_BUTTON;
         }
     case WM_SETFONT:
-        SetControlFont(w, reinterpret_cast<HFONT>(static_cast<std::uintptr_t>(wParam)));
-        if (lParam) InvalidateRect(w, nullptr, FALSE);
-        return 0;
     case WM_GETFONT:
-        return static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(ControlFont(w)));
+        return FontMessage(w, msg, wParam, lParam);
     case BM_GETCHECK:
         return static_cast<LRESULT>(s->check);
     case BM_SETCHECK:

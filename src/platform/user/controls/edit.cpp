@@ -143,11 +143,8 @@ LRESULT EditProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
     case WM_SETFONT:
-        SetControlFont(w, reinterpret_cast<HFONT>(static_cast<std::uintptr_t>(wParam)));
-        if (lParam) InvalidateRect(w, nullptr, FALSE);
-        return 0;
     case WM_GETFONT:
-        return static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(ControlFont(w)));
+        return FontMessage(w, msg, wParam, lParam);
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(w, msg, wParam, lParam);
         s.text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";

@@ -93,11 +93,8 @@ LRESULT StaticProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_SETFONT:
-        SetControlFont(w, reinterpret_cast<HFONT>(static_cast<std::uintptr_t>(wParam)));
-        if (lParam) InvalidateRect(w, nullptr, FALSE);
-        return 0;
     case WM_GETFONT:
-        return static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(ControlFont(w)));
+        return FontMessage(w, msg, wParam, lParam);
     case STM_SETICON: {
         HICON old = s.icon;
         s.icon = reinterpret_cast<HICON>(static_cast<std::uintptr_t>(wParam));

@@ -25,6 +25,13 @@ void SetControlFont(HWND w, HFONT font) {
 
 void ForgetControlFont(HWND w) { Fonts().erase(w); }
 
+LRESULT FontMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_GETFONT) return static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(ControlFont(w)));
+    SetControlFont(w, reinterpret_cast<HFONT>(static_cast<std::uintptr_t>(wParam)));
+    if (lParam) InvalidateRect(w, nullptr, FALSE);
+    return 0;
+}
+
 FontDC::FontDC(HFONT font) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, font)) {}
 FontDC::~FontDC() {
     SelectObject(dc_, old_);

@@ -27,6 +27,8 @@ bool IsStatic(HWND w);  // a static control or a group box: never takes the focu
 HFONT ControlFont(HWND w);
 void SetControlFont(HWND w, HFONT font);
 void ForgetControlFont(HWND w);
+// WM_SETFONT and WM_GETFONT, answered alike by every control.
+LRESULT FontMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // A memory context with a control's font selected, for measuring text.
 class FontDC {

@@ -56,6 +56,11 @@ void SizeMainWindow() {
     MoveWindow(shell.mainWindow, now.left, now.top, wanted.right - wanted.left, wanted.bottom - wanted.top, TRUE);
 }
 
+bool ForTheGame(HWND w) {
+    while (GetParent(w)) w = GetParent(w);
+    return w && (w == shell.mainWindow || w == shell.nextWindow);
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPCSTR /*commandLine: not used*/, int showCommand) {
@@ -64,10 +69,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPCSTR /*commandLine
     RegisterShellResources();
     if (!InitApplication(instance, previousInstance, showCommand)) return 0;
 
-    // Accelerators always act on the main window, also while the Next window is active.
+    // Accelerators act on the main window while it or the Next window has the
+    // keys; the help window answers its own keys.
     MSG msg{};
     while (GetMessage(&msg, nullptr, 0, 0)) {
-        if (!TranslateAccelerator(shell.mainWindow, shell.accelTable, &msg)) {
+        if (!ForTheGame(msg.hwnd) || !TranslateAccelerator(shell.mainWindow, shell.accelTable, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }

@@ -152,6 +152,21 @@ TEST_F(ScriptedRun, F1ThatChoosesNothingLeavesTheGamesOwnCommandsAlone) {
     EXPECT_EQ(Number(d, "helpMode"), 0);
 }
 
+TEST_F(ScriptedRun, KeysInTheHelpWindowStayThereAndKeysInTheNextWindowReachTheGame) {
+    ASSERT_EQ(Run("help_window_keys.txt"), 0);
+    const std::string help = Dump("help_keys.json");
+    EXPECT_EQ(Value(help, "focus"), "\"help\"");
+    EXPECT_EQ(Value(help, "help"), "\"index\"");
+    EXPECT_EQ(Number(help, "accelerated"), 0) << "A";
+    EXPECT_EQ(Number(help, "paused"), 0) << "Esc";
+    const std::string help2 = Dump("help_new.json");
+    EXPECT_EQ(Value(help2, "focus"), "\"help\"");
+    EXPECT_EQ(Number(help2, "settingUp"), 0) << "Ctrl+N";
+    const std::string next = Dump("next_keys.json");
+    EXPECT_EQ(Value(next, "focus"), "\"next\"");
+    EXPECT_EQ(Number(next, "paused"), 1) << "Esc in the Next window pauses the game";
+}
+
 TEST_F(ScriptedRun, TheSettingsDialogWritesSoundEveryTimeAndAutoCursorOnlyWhenChanged) {
     const std::string other = "; kept as it is\n[Other]\nKey = Value\n\n";
     SeedSettings(other + "[Floxar]\nHighScore1=980 ,, 2 ,Bob\n");

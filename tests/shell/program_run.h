@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -79,6 +80,28 @@ inline std::vector<long> Numbers(const std::string& value) {
 // The piece on square (column, row) of a dump.
 inline long PieceAt(const std::string& json, int column, int row) { return Numbers(Value(json, "board"))[(column * 8 + row) * 2]; }
 inline long MarksAt(const std::string& json, int column, int row) { return Numbers(Value(json, "board"))[(column * 8 + row) * 2 + 1]; }
+
+// A screenshot read back as 0xRRGGBB pixels, row after row; empty when unreadable.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+inline Picture ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture p;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) p.pixels.push_back((rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2]);
+    return p;
+}
 
 class ProgramRun : public ::testing::Test {
 protected:

@@ -54,6 +54,28 @@ TEST_F(ScriptedRun, PlaysAWholeStageAndCarriesTheScoreOn) {
     EXPECT_EQ(Number(Dump("next_stage_play.json"), "settingUp"), 0);
 }
 
+// An empty edit field on the screen: a black outline at least 150 pixels wide
+// and 12 to 30 high, white inside.
+bool HasFieldBorder(const Picture& p) {
+    auto black = [&](int x, int y) { return p.At(x, y) == 0; };
+    for (int y = 0; y + 30 < p.height; ++y) {
+        for (int x0 = 0; x0 < p.width;) {
+            int x1 = x0;
+            while (x1 < p.width && black(x1, y)) ++x1;
+            if (x1 - x0 >= 150 && p.At(x0 + 1, y + 1) == 0xFFFFFF) {
+                for (int h = 12; h <= 30; ++h) {
+                    bool outline = true;
+                    for (int x = x0; x < x1 && outline; ++x) outline = black(x, y + h);
+                    for (int yy = y; yy <= y + h && outline; ++yy) outline = black(x0, yy) && black(x1 - 1, yy);
+                    if (outline) return true;
+                }
+            }
+            x0 = x1 + 1;
+        }
+    }
+    return false;
+}
+
 struct SpillCase {
     const char* script;
     bool programEnds;
@@ -69,6 +91,9 @@ TEST_P(SpillRun, NamesTheEntryShowsTheTableThenAsksForAnotherGame) {
     EXPECT_TRUE(after.ends_with(tune)) << after;
 
     EXPECT_EQ(Value(Dump("name_entry.json"), "focus"), "\"dialog:208\"");
+    if (GetParam().programEnds) {
+        EXPECT_TRUE(HasFieldBorder(ReadPng(dir + "/name_entry.png"))) << "the name field's frame shows before any typing";
+    }
     const std::string hall = Dump("hall_of_fame.json");
     EXPECT_EQ(Value(hall, "focus"), "\"dialog:207\"");
     EXPECT_EQ(Value(hall, "highNames"), "[\"Zed\",\"\",\"\",\"\",\"\"]");

@@ -126,10 +126,10 @@ BOOL InitApplication(HINSTANCE instance, HINSTANCE previousInstance, int showCom
 
 void FindModuleDirectory() {
     const std::string path = GetModuleFileName(shell.instance);
-    // The separator stays; the first character is never taken for it ("C:" aside,
-    // a path at the root keeps its "/").
+    // Only '/' separates directories here: '\\' and ':' are ordinary characters of
+    // a name ("floxar:old"). The separator stays; a path at the root keeps its "/".
     std::size_t end = path.size();
-    while (end > 1 && path[end - 1] != '/' && path[end - 1] != '\\' && path[end - 1] != ':') --end;
+    while (end > 1 && path[end - 1] != '/') --end;
     if (end <= 1) end = !path.empty() && path[0] == '/' ? 1 : 0;
     shell.moduleDir.assign(path, 0, end);
 }

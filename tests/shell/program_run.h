@@ -123,7 +123,6 @@ protected:
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-            const std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
             execl(program.c_str(), program.c_str(), "--headless", "--script", script.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -143,9 +142,18 @@ protected:
     std::string Settings() const { return ReadFile(config + "/Kavrel.ini"); }
     void SeedSettings(const std::string& text) const { WriteFile(config + "/Kavrel.ini", text); }
 
+    // Runs a copy of the program from `directory` under `name`, with the help file beside it or not.
+    void InstallCopy(const std::string& directory, const std::string& name, bool withHelp) {
+        std::filesystem::create_directories(directory);
+        program = directory + "/" + name;
+        std::filesystem::copy_file(std::string(FLOXAR_BINARY_DIR) + "/floxar", program);
+        if (withHelp) std::filesystem::copy_file(std::string(FLOXAR_BINARY_DIR) + "/devizov.hlp", directory + "/devizov.hlp");
+    }
+
     std::string dir;
     std::string config;
     std::vector<std::pair<std::string, std::string>> environment;  // added to the program's own
+    std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
 };
 
 }  // namespace shell_test

@@ -192,6 +192,17 @@ TEST_F(ScriptedRun, KeysInTheHelpWindowStayThereAndKeysInTheNextWindowReachTheGa
     EXPECT_EQ(Number(next, "paused"), 1) << "Esc in the Next window pauses the game";
 }
 
+TEST_F(ScriptedRun, FindsTheHelpFileBesideAProgramWhoseNameHoldsAColonOrABackslash) {
+    for (const char* name : {"floxar:old", "floxar\\old"}) {
+        const std::string place = dir + "/" + std::to_string(name[6] == ':' ? 1 : 2);
+        InstallCopy(place, name, true);
+        ASSERT_EQ(Run("help_index.txt"), 0) << name;
+        const std::string d = Dump("help.json");
+        EXPECT_EQ(Value(d, "help"), "\"index\"") << name;
+        EXPECT_EQ(Value(d, "focus"), "\"help\"") << name;
+    }
+}
+
 TEST_F(ScriptedRun, TheSettingsDialogWritesSoundEveryTimeAndAutoCursorOnlyWhenChanged) {
     const std::string other = "; kept as it is\n[Other]\nKey = Value\n\n";
     SeedSettings(other + "[Floxar]\nHighScore1=980 ,, 2 ,Bob\n");

@@ -203,6 +203,28 @@ TEST_F(ScriptedRun, FindsTheHelpFileBesideAProgramWhoseNameHoldsAColonOrABacksla
     }
 }
 
+// Installed 250 characters deep without its help file: the message box naming
+// the path breaks it into lines and stays narrower than the screen, its active
+// caption bar ending short of both edges.
+TEST_F(ScriptedRun, TheMessageBoxAboutAMissingHelpFileFitsTheScreenForALongPath) {
+    std::string place = dir;
+    while (place.size() < 250) place += "/" + std::string(40, 'd');
+    InstallCopy(place, "floxar", false);
+    ASSERT_EQ(Run("help_index.txt"), 0);
+    EXPECT_EQ(Value(Dump("help.json"), "focus"), "\"messagebox\"");
+    const Picture shot = ReadPng(dir + "/help.png");
+    ASSERT_EQ(shot.width, 640);
+    constexpr std::uint32_t caption = 0x000080;  // the active caption's dark blue
+    int captionRows = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        if (shot.At(320, y) != caption) continue;
+        ++captionRows;
+        EXPECT_NE(shot.At(0, y), caption) << "row " << y;
+        EXPECT_NE(shot.At(639, y), caption) << "row " << y;
+    }
+    EXPECT_GT(captionRows, 10);
+}
+
 TEST_F(ScriptedRun, TheSettingsDialogWritesSoundEveryTimeAndAutoCursorOnlyWhenChanged) {
     const std::string other = "; kept as it is\n[Other]\nKey = Value\n\n";
     SeedSettings(other + "[Floxar]\nHighScore1=980 ,, 2 ,Bob\n");

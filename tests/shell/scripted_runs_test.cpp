@@ -151,6 +151,7 @@ TEST_F(ScriptedRun, ChoosesTheCursorOverTheBoard) {
     EXPECT_NE(MarksAt(filled, 4, 2), 0) << "the liquid has entered the pipe";
     EXPECT_EQ(Value(filled, "cursor"), "\"noEntry\"");
     EXPECT_EQ(Value(Dump("paused.json"), "cursor"), "\"ring\"");
+    EXPECT_EQ(Value(Dump("desktop.json"), "cursor"), "\"arrow\"") << "the desktop shows the arrow, not the ring it came from";
 }
 
 TEST_F(ScriptedRun, F1OnAGameMenuItemOpensItsHelpWithoutRunningIt) {

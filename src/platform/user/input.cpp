@@ -67,7 +67,10 @@ bool RouteMouse(UINT clientMsg, UINT ncMsg, bool press, MSG* out) {
         return true;
     }
     HWND target = WindowAt(cursor);
-    if (target == nullptr) return false;
+    if (target == nullptr) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));  // the desktop's own cursor
+        return false;
+    }
     const HWND top = TopLevelOf(target);
     int hit = HTERROR;
     if (Get(top).Enabled()) {

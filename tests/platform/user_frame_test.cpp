@@ -101,7 +101,31 @@ TEST_F(Frames, DraggingTheCaptionMovesTheWindowWhenTheButtonIsLetGo) {
     EXPECT_EQ(r.top, 130);
     EXPECT_EQ(r.right, 340);
     EXPECT_EQ(Received(WM_MOVE, w).size(), 1u);  // once, at the end
+    EXPECT_EQ(Received(WM_SIZE, w).size(), 0u) << "a move is no change of size";
+    EXPECT_EQ(Received(WM_PAINT, w).size(), 0u) << "the window keeps its pixels";
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Frames, TheSystemMenusMoveTakesTheArrowKeysAndSendsWmMoveAlone) {
+    HWND w = Top(kFramed | WS_VISIBLE, {100, 100, 300, 200});
+    DispatchAll();
+    Log().clear();
+    for (int vk : {VK_RIGHT, VK_RIGHT, VK_UP, VK_RETURN}) {
+        Input(Kind::KeyDown, 0, 0, vk);
+        Input(Kind::KeyUp, 0, 0, vk);
+    }
+    SendMessage(w, WM_SYSCOMMAND, SC_MOVE, 0);
+    DispatchAll();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 116);
+    EXPECT_EQ(r.top, 92);
+    EXPECT_EQ(r.right, 316);
+    ASSERT_EQ(Received(WM_MOVE, w).size(), 1u);
+    EXPECT_EQ(Received(WM_SIZE, w).size(), 0u);
+    // Sizing is another matter: MoveWindow sends both, whatever changed.
+    MoveWindow(w, 116, 92, 200, 100, TRUE);
+    EXPECT_EQ(Received(WM_SIZE, w).size(), 1u);
 }
 
 TEST_F(Frames, TheMinimiseBoxMakesAnIconThatADoubleClickRestores) {

@@ -226,6 +226,34 @@ TEST_F(ScriptedRun, TheMessageBoxAboutAMissingHelpFileFitsTheScreenForALongPath)
     EXPECT_GT(captionRows, 10);
 }
 
+TEST_F(ScriptedRun, MovingTheMainWindowTakesTheNextWindowAlongAndTheFlightsStartFromIt) {
+    ASSERT_EQ(Run("move_main.txt"), 0);
+    struct Place {
+        std::vector<long> main, next;
+        long startX, startY;
+    };
+    auto place = [&](const char* name) {
+        const std::string d = Dump(name);
+        const std::string windows = Value(d, "windows");
+        return Place{Numbers(Value(windows, "main")), Numbers(Value(windows, "next")), Number(d, "flightStartX"), Number(d, "flightStartY")};
+    };
+    const Place before = place("before.json"), moved = place("moved.json"), atEdge = place("at_edge.json"), pastEdge = place("past_edge.json");
+    ASSERT_EQ(before.main.size(), 4u);
+    ASSERT_EQ(before.next.size(), 4u);
+    EXPECT_EQ(moved.main[0], before.main[0] - 16);
+    EXPECT_EQ(moved.main[1], before.main[1] + 16);
+    EXPECT_EQ(moved.next[0], moved.main[2]) << "beside the main window";
+    EXPECT_EQ(moved.next[1], moved.main[1]);
+    EXPECT_EQ(atEdge.next[2], 640) << "flush with the screen's right edge";
+    EXPECT_EQ(pastEdge.next, atEdge.next) << "already at the edge, it stays";
+    EXPECT_EQ(pastEdge.main[0], atEdge.main[0] + 8);
+    const long statusHeight = 24;
+    for (const Place* p : {&before, &moved, &atEdge, &pastEdge}) {
+        EXPECT_EQ(p->startX, p->next[0] - p->main[0]);
+        EXPECT_EQ(p->startY, p->next[3] - p->main[3] + statusHeight + 248);
+    }
+}
+
 TEST_F(ScriptedRun, TheSettingsDialogWritesSoundEveryTimeAndAutoCursorOnlyWhenChanged) {
     const std::string other = "; kept as it is\n[Other]\nKey = Value\n\n";
     SeedSettings(other + "[Floxar]\nHighScore1=980 ,, 2 ,Bob\n");

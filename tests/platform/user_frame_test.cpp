@@ -160,6 +160,43 @@ TEST_F(Frames, TheMinimiseBoxMakesAnIconThatADoubleClickRestores) {
     EXPECT_EQ(ScreenPixel(before.left + 50, before.top + 50), PixelOf(GetSysColor(COLOR_WINDOW)));
 }
 
+// As on the period desktop: a click on an icon makes it active without the
+// focus and opens its system menu; a double click restores the window, which
+// takes the focus back.
+TEST_F(Frames, AClickOnAnIconOpensItsSystemMenuWithoutTheFocusAndADoubleClickRestores) {
+    HWND w = Top(kFramed | WS_VISIBLE, {100, 100, 300, 200});
+    HWND other = Top(kFramed | WS_VISIBLE, {350, 100, 500, 200});
+    ShowWindow(w, SW_MINIMIZE);
+    DispatchAll();
+    ASSERT_EQ(GetFocus(), other);
+    RECT icon;
+    GetWindowRect(w, &icon);
+    const int x = icon.left + 16, y = icon.top + 16;
+    Log().clear();
+    Input(Kind::MouseMove, x, y);
+    Input(Kind::ButtonDown, x, y);
+    Input(Kind::ButtonUp, x, y);
+    Input(Kind::KeyDown, 0, 0, VK_ESCAPE);  // leaves the menu
+    Input(Kind::KeyUp, 0, 0, VK_ESCAPE);
+    DispatchAll();
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_TRUE(Received(WM_SETFOCUS, w).empty());
+    const std::vector<Seen> popups = Received(WM_INITMENUPOPUP, w);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(HIWORD(static_cast<DWORD>(popups[0].lParam)), 1) << "the system menu";
+
+    Input(Kind::ButtonDown, x, y);
+    Input(Kind::ButtonUp, x, y);
+    Input(Kind::DoubleClick, x, y);
+    Input(Kind::ButtonUp, x, y);
+    DispatchAll();
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(GetFocus(), w);
+    EXPECT_EQ(Received(WM_SETFOCUS, w).size(), 1u);
+}
+
 TEST_F(Frames, SystemCommandsCloseMinimiseAndRestore) {
     HWND w = Top(kFramed | WS_VISIBLE, {100, 100, 300, 200});
     SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);

@@ -254,6 +254,20 @@ TEST_F(ScriptedRun, MovingTheMainWindowTakesTheNextWindowAlongAndTheFlightsStart
     }
 }
 
+TEST_F(ScriptedRun, MinimisedTheGameStandsStillAndAClickOnTheIconOpensItsSystemMenu) {
+    ASSERT_EQ(Run("icon.txt"), 0);
+    const std::string minimised = Dump("minimised.json");
+    EXPECT_EQ(Value(minimised, "timers"), "[]");
+    const std::string clicked = Dump("icon_clicked.json");
+    EXPECT_EQ(Value(clicked, "timers"), "[]") << "the game timer does not start for a click on the icon";
+    EXPECT_EQ(Value(clicked, "focus"), "\"none\"");
+    EXPECT_EQ(Value(Value(clicked, "windows"), "main"), Value(Value(minimised, "windows"), "main")) << "still an icon";
+    const std::string restored = Dump("restored.json");
+    EXPECT_NE(Value(Value(restored, "windows"), "main"), Value(Value(minimised, "windows"), "main")) << "R chose Restore in the icon's system menu";
+    EXPECT_EQ(Value(restored, "focus"), "\"main\"");
+    EXPECT_EQ(Value(restored, "timers"), "[[1,250]]");
+}
+
 TEST_F(ScriptedRun, TheSettingsDialogWritesSoundEveryTimeAndAutoCursorOnlyWhenChanged) {
     const std::string other = "; kept as it is\n[Other]\nKey = Value\n\n";
     SeedSettings(other + "[Floxar]\nHighScore1=980 ,, 2 ,Bob\n");

@@ -24,6 +24,7 @@ std::deque<InputEvent> raw;
 std::array<bool, 256> keyDown{};
 bool altAlone = false;
 bool leftDown = false;
+bool doubleClicked = false;  // the latest left press was the second of a double click
 bool rightDown = false;
 POINT cursor{kScreenWidth / 2, kScreenHeight / 2};
 
@@ -130,6 +131,7 @@ bool Translate(const InputEvent& e, MSG* out) {
                 return RouteMouse(WM_RBUTTONDOWN, 0, true, out);
             }
             leftDown = true;
+            doubleClicked = e.kind == K::DoubleClick;
             if (e.kind == K::DoubleClick) return RouteMouse(DoubleClickMessage(true), DoubleClickMessage(false), true, out);
             return RouteMouse(WM_LBUTTONDOWN, WM_NCLBUTTONDOWN, true, out);
         case K::ButtonUp:
@@ -192,6 +194,8 @@ bool Translate(const InputEvent& e, MSG* out) {
 }  // namespace
 
 void QueueRawInput(const InputEvent& event) { raw.push_back(event); }
+
+bool LastPressWasDoubleClick() { return doubleClicked; }
 
 bool TakeInputMessage(MSG* msg) {
     for (;;) {

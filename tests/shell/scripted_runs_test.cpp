@@ -262,8 +262,11 @@ TEST_F(ScriptedRun, MinimisedTheGameStandsStillAndAClickOnTheIconOpensItsSystemM
     EXPECT_EQ(Value(clicked, "timers"), "[]") << "the game timer does not start for a click on the icon";
     EXPECT_EQ(Value(clicked, "focus"), "\"none\"");
     EXPECT_EQ(Value(Value(clicked, "windows"), "main"), Value(Value(minimised, "windows"), "main")) << "still an icon";
+    EXPECT_EQ(ReadPng(dir + "/icon_menu.png").At(40, 400), 0xFFFFFFu) << "the system menu stands above the icon";
+    EXPECT_EQ(Value(Dump("menu_closed.json"), "timers"), "[]");
+    EXPECT_EQ(ReadFile(dir + "/icon_keys.png"), ReadFile(dir + "/icon_menu.png")) << "Alt+Space opens the same menu in the same place";
     const std::string restored = Dump("restored.json");
-    EXPECT_NE(Value(Value(restored, "windows"), "main"), Value(Value(minimised, "windows"), "main")) << "R chose Restore in the icon's system menu";
+    EXPECT_NE(Value(Value(restored, "windows"), "main"), Value(Value(minimised, "windows"), "main")) << "Restore in the icon's system menu";
     EXPECT_EQ(Value(restored, "focus"), "\"main\"");
     EXPECT_EQ(Value(restored, "timers"), "[[1,250]]");
 }

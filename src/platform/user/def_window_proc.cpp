@@ -96,7 +96,10 @@ LRESULT SystemCommand(HWND w, UINT command, LPARAM lParam) {
             break;
         case SC_KEYMENU: {
             const unsigned mnemonic = static_cast<unsigned>(lParam) & 0xFF;
-            if (mnemonic == ' ') {
+            if (win.Minimised()) {
+                // An icon has no menu bar: Alt+Space opens its system menu above it.
+                if (mnemonic == ' ' && (win.style & WS_SYSMENU)) menus::TrackIconMenu(w);
+            } else if (mnemonic == ' ') {
                 const RECT outer = OuterRectOnScreen(win);
                 const FrameLayout f = LayoutFrame(win);
                 if (win.style & WS_SYSMENU)

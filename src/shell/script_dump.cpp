@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/help/help.h"
 #include "platform/user/screen.h"
@@ -252,6 +253,24 @@ int OpenDialog() {
     return 0;
 }
 
+// The outer rectangles on the screen, [left, top, right, bottom], null for a window not there.
+void WriteWindows(Json& j) {
+    j.Key("windows");
+    j.Open('{');
+    for (const auto& [name, w] : {std::pair{"main", shell.mainWindow}, std::pair{"next", shell.nextWindow}}) {
+        j.Key(name);
+        RECT r{};
+        if (!IsWindow(w) || !GetWindowRect(w, &r)) {
+            j.Null();
+            continue;
+        }
+        j.Open('[');
+        for (long v : {r.left, r.top, r.right, r.bottom}) j.Number(v);
+        j.Close(']');
+    }
+    j.Close('}');
+}
+
 void WriteShell(Json& j) {
     j.Key("shell");
     j.Open('{');
@@ -274,6 +293,7 @@ void WriteShell(Json& j) {
         j.String("index");
     else
         j.Number(topic);
+    WriteWindows(j);
     j.Close('}');
 }
 

@@ -56,6 +56,11 @@ void SizeMainWindow() {
     MoveWindow(shell.mainWindow, now.left, now.top, wanted.right - wanted.left, wanted.bottom - wanted.top, TRUE);
 }
 
+bool ForTheGame(HWND w) {
+    while (GetParent(w)) w = GetParent(w);
+    return w && (w == shell.mainWindow || w == shell.nextWindow);
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPCSTR /*commandLine: not used*/, int showCommand) {
@@ -64,10 +69,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPCSTR /*commandLine
     RegisterShellResources();
     if (!InitApplication(instance, previousInstance, showCommand)) return 0;
 
-    // Accelerators always act on the main window, also while the Next window is active.
+    // Accelerators act on the main window while it or the Next window has the
+    // keys; the help window answers its own keys.
     MSG msg{};
     while (GetMessage(&msg, nullptr, 0, 0)) {
-        if (!TranslateAccelerator(shell.mainWindow, shell.accelTable, &msg)) {
+        if (!ForTheGame(msg.hwnd) || !TranslateAccelerator(shell.mainWindow, shell.accelTable, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
@@ -120,10 +126,10 @@ BOOL InitApplication(HINSTANCE instance, HINSTANCE previousInstance, int showCom
 
 void FindModuleDirectory() {
     const std::string path = GetModuleFileName(shell.instance);
-    // The separator stays; the first character is never taken for it ("C:" aside,
-    // a path at the root keeps its "/").
+    // Only '/' separates directories here: '\\' and ':' are ordinary characters of
+    // a name ("floxar:old"). The separator stays; a path at the root keeps its "/".
     std::size_t end = path.size();
-    while (end > 1 && path[end - 1] != '/' && path[end - 1] != '\\' && path[end - 1] != ':') --end;
+    while (end > 1 && path[end - 1] != '/') --end;
     if (end <= 1) end = !path.empty() && path[0] == '/' ? 1 : 0;
     shell.moduleDir.assign(path, 0, end);
 }

@@ -69,6 +69,30 @@ TEST_F(MessageBoxTest, ScreenshotsOfBothIcons) {
     MessageBox(owner, "Cannot open Sound!", "Floxar", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// A path with no space to break at, longer than the screen is wide, breaks
+// into lines; the box stays on the screen with its button.
+TEST_F(MessageBoxTest, ALongPathBreaksIntoLinesAndTheBoxFitsTheScreen) {
+    std::string path;
+    while (path.size() < 250) path += "/install" + std::to_string(path.size());
+    const std::string text = "Cannot open help file " + path + "/devizov.hlp\n(No such file or directory)";
+    Then([&] {
+        HWND box = OpenBox();
+        ASSERT_NE(box, nullptr);
+        RECT r, ok;
+        GetWindowRect(box, &r);
+        GetWindowRect(GetDlgItem(box, IDOK), &ok);
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+        EXPECT_GT(r.bottom - r.top, 5 * 16) << "several lines of text";
+        EXPECT_TRUE(ok.left >= r.left && ok.right <= r.right && ok.bottom <= r.bottom);
+        Screenshot("ui_message_box_long_path");
+        Press(VK_RETURN);
+    });
+    EXPECT_EQ(MessageBox(owner, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION), IDOK);
+}
+
 // A dialog with a message box over it: both end, the box first.
 const DLGITEMTEMPLATE kOkItems[] = {{WC_BUTTON, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 8, 8, 40, 14}};
 std::vector<std::string> g_order;

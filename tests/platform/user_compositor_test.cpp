@@ -80,9 +80,10 @@ TEST_F(Compositor, TheCursorIsDrawnWithItsMasksWhenAsked) {
     static const char* const kCross[32] = {".#o~"};
     RegisterCursorResource(880, CursorPicture{kCross, 0, 0});
     HCURSOR c = LoadCursor(nullptr, 880);
-    const HCURSOR before = SetCursor(c);
+    // Over the desktop the mouse shows the arrow: the cursor is set once it is there.
     Input(backend::InputEvent::Kind::MouseMove, 10, 20);
     DispatchAll();
+    const HCURSOR before = SetCursor(c);
     gdi::Surface plain, with;
     user::ComposeScreen(plain, false);
     user::ComposeScreen(with, true);

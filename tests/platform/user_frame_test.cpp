@@ -101,7 +101,31 @@ TEST_F(Frames, DraggingTheCaptionMovesTheWindowWhenTheButtonIsLetGo) {
     EXPECT_EQ(r.top, 130);
     EXPECT_EQ(r.right, 340);
     EXPECT_EQ(Received(WM_MOVE, w).size(), 1u);  // once, at the end
+    EXPECT_EQ(Received(WM_SIZE, w).size(), 0u) << "a move is no change of size";
+    EXPECT_EQ(Received(WM_PAINT, w).size(), 0u) << "the window keeps its pixels";
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Frames, TheSystemMenusMoveTakesTheArrowKeysAndSendsWmMoveAlone) {
+    HWND w = Top(kFramed | WS_VISIBLE, {100, 100, 300, 200});
+    DispatchAll();
+    Log().clear();
+    for (int vk : {VK_RIGHT, VK_RIGHT, VK_UP, VK_RETURN}) {
+        Input(Kind::KeyDown, 0, 0, vk);
+        Input(Kind::KeyUp, 0, 0, vk);
+    }
+    SendMessage(w, WM_SYSCOMMAND, SC_MOVE, 0);
+    DispatchAll();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 116);
+    EXPECT_EQ(r.top, 92);
+    EXPECT_EQ(r.right, 316);
+    ASSERT_EQ(Received(WM_MOVE, w).size(), 1u);
+    EXPECT_EQ(Received(WM_SIZE, w).size(), 0u);
+    // Sizing is another matter: MoveWindow sends both, whatever changed.
+    MoveWindow(w, 116, 92, 200, 100, TRUE);
+    EXPECT_EQ(Received(WM_SIZE, w).size(), 1u);
 }
 
 TEST_F(Frames, TheMinimiseBoxMakesAnIconThatADoubleClickRestores) {
@@ -134,6 +158,43 @@ TEST_F(Frames, TheMinimiseBoxMakesAnIconThatADoubleClickRestores) {
     EXPECT_EQ(after.bottom, before.bottom);
     EXPECT_EQ(Received(WM_SIZE, w).back().wParam, static_cast<WPARAM>(SIZE_RESTORED));
     EXPECT_EQ(ScreenPixel(before.left + 50, before.top + 50), PixelOf(GetSysColor(COLOR_WINDOW)));
+}
+
+// As on the period desktop: a click on an icon makes it active without the
+// focus and opens its system menu; a double click restores the window, which
+// takes the focus back.
+TEST_F(Frames, AClickOnAnIconOpensItsSystemMenuWithoutTheFocusAndADoubleClickRestores) {
+    HWND w = Top(kFramed | WS_VISIBLE, {100, 100, 300, 200});
+    HWND other = Top(kFramed | WS_VISIBLE, {350, 100, 500, 200});
+    ShowWindow(w, SW_MINIMIZE);
+    DispatchAll();
+    ASSERT_EQ(GetFocus(), other);
+    RECT icon;
+    GetWindowRect(w, &icon);
+    const int x = icon.left + 16, y = icon.top + 16;
+    Log().clear();
+    Input(Kind::MouseMove, x, y);
+    Input(Kind::ButtonDown, x, y);
+    Input(Kind::ButtonUp, x, y);
+    Input(Kind::KeyDown, 0, 0, VK_ESCAPE);  // leaves the menu
+    Input(Kind::KeyUp, 0, 0, VK_ESCAPE);
+    DispatchAll();
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_TRUE(Received(WM_SETFOCUS, w).empty());
+    const std::vector<Seen> popups = Received(WM_INITMENUPOPUP, w);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(HIWORD(static_cast<DWORD>(popups[0].lParam)), 1) << "the system menu";
+
+    Input(Kind::ButtonDown, x, y);
+    Input(Kind::ButtonUp, x, y);
+    Input(Kind::DoubleClick, x, y);
+    Input(Kind::ButtonUp, x, y);
+    DispatchAll();
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(GetFocus(), w);
+    EXPECT_EQ(Received(WM_SETFOCUS, w).size(), 1u);
 }
 
 TEST_F(Frames, SystemCommandsCloseMinimiseAndRestore) {

@@ -117,7 +117,7 @@ TEST_F(Painting, ScrollWindowMovesThePixelsInsideTheClipAndInvalidatesOnlyTheUnc
 
 TEST_F(Painting, AParentThatClipsItsChildrenLeavesThemAloneAndOneThatDoesNotRepaintsThem) {
     for (const bool clips : {true, false}) {
-        HWND parent = PaintingWindow({0, 0, 200, 150}, kBlue, kFramed | WS_VISIBLE | (clips ? WS_CLIPCHILDREN : 0));
+        HWND parent = PaintingWindow({0, 0, 200, 150}, kBlue, kFramed | WS_VISIBLE | (clips ? DWORD{WS_CLIPCHILDREN} : DWORD{0}));
         HWND child = Child(parent, {10, 10, 40, 40}, 1);
         paintColour_[child] = kGreen;
         DispatchAll();
@@ -129,6 +129,23 @@ TEST_F(Painting, AParentThatClipsItsChildrenLeavesThemAloneAndOneThatDoesNotRepa
         EXPECT_EQ(ClientPixel(parent, 5, 5), kBlue) << clips;
         EXPECT_EQ(Received(WM_PAINT, child).size(), clips ? 0u : 1u);
         DestroyWindow(parent);
+    }
+}
+
+// A parent that paints over its children paints first: a bordered child's
+// frame is drawn again after the parent's background, not lost under it.
+TEST_F(Painting, AChildsBorderIsDrawnAfterItsParentsPaint) {
+    HWND parent = PaintingWindow({0, 0, 200, 150}, kBlue);
+    HWND child = Child(parent, {10, 10, 60, 30}, 1, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    paintColour_[child] = kGreen;
+    const std::uint32_t frame = PixelOf(GetSysColor(COLOR_WINDOWFRAME));
+    for (const bool erase : {true, false}) {
+        InvalidateRect(parent, nullptr, erase ? TRUE : FALSE);
+        DispatchAll();
+        for (const POINT p : {POINT{10, 10}, POINT{59, 20}, POINT{30, 29}})
+            EXPECT_EQ(ClientPixel(parent, p.x, p.y), frame) << p.x << "," << p.y << " erase " << erase;
+        EXPECT_EQ(ClientPixel(parent, 30, 20), kGreen);
+        EXPECT_EQ(ClientPixel(parent, 5, 5), kBlue);
     }
 }
 

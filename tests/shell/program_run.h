@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -80,6 +81,28 @@ inline std::vector<long> Numbers(const std::string& value) {
 inline long PieceAt(const std::string& json, int column, int row) { return Numbers(Value(json, "board"))[(column * 8 + row) * 2]; }
 inline long MarksAt(const std::string& json, int column, int row) { return Numbers(Value(json, "board"))[(column * 8 + row) * 2 + 1]; }
 
+// A screenshot read back as 0xRRGGBB pixels, row after row; empty when unreadable.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+inline Picture ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture p;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) p.pixels.push_back((rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2]);
+    return p;
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,7 +123,6 @@ protected:
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-            const std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
             execl(program.c_str(), program.c_str(), "--headless", "--script", script.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -120,9 +142,18 @@ protected:
     std::string Settings() const { return ReadFile(config + "/Kavrel.ini"); }
     void SeedSettings(const std::string& text) const { WriteFile(config + "/Kavrel.ini", text); }
 
+    // Runs a copy of the program from `directory` under `name`, with the help file beside it or not.
+    void InstallCopy(const std::string& directory, const std::string& name, bool withHelp) {
+        std::filesystem::create_directories(directory);
+        program = directory + "/" + name;
+        std::filesystem::copy_file(std::string(FLOXAR_BINARY_DIR) + "/floxar", program);
+        if (withHelp) std::filesystem::copy_file(std::string(FLOXAR_BINARY_DIR) + "/devizov.hlp", directory + "/devizov.hlp");
+    }
+
     std::string dir;
     std::string config;
     std::vector<std::pair<std::string, std::string>> environment;  // added to the program's own
+    std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
 };
 
 }  // namespace shell_test

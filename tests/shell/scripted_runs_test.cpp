@@ -54,6 +54,28 @@ TEST_F(ScriptedRun, PlaysAWholeStageAndCarriesTheScoreOn) {
     EXPECT_EQ(Number(Dump("next_stage_play.json"), "settingUp"), 0);
 }
 
+// An empty edit field on the screen: a black outline at least 150 pixels wide
+// and 12 to 30 high, white inside.
+bool HasFieldBorder(const Picture& p) {
+    auto black = [&](int x, int y) { return p.At(x, y) == 0; };
+    for (int y = 0; y + 30 < p.height; ++y) {
+        for (int x0 = 0; x0 < p.width;) {
+            int x1 = x0;
+            while (x1 < p.width && black(x1, y)) ++x1;
+            if (x1 - x0 >= 150 && p.At(x0 + 1, y + 1) == 0xFFFFFF) {
+                for (int h = 12; h <= 30; ++h) {
+                    bool outline = true;
+                    for (int x = x0; x < x1 && outline; ++x) outline = black(x, y + h);
+                    for (int yy = y; yy <= y + h && outline; ++yy) outline = black(x0, yy) && black(x1 - 1, yy);
+                    if (outline) return true;
+                }
+            }
+            x0 = x1 + 1;
+        }
+    }
+    return false;
+}
+
 struct SpillCase {
     const char* script;
     bool programEnds;
@@ -69,6 +91,9 @@ TEST_P(SpillRun, NamesTheEntryShowsTheTableThenAsksForAnotherGame) {
     EXPECT_TRUE(after.ends_with(tune)) << after;
 
     EXPECT_EQ(Value(Dump("name_entry.json"), "focus"), "\"dialog:208\"");
+    if (GetParam().programEnds) {
+        EXPECT_TRUE(HasFieldBorder(ReadPng(dir + "/name_entry.png"))) << "the name field's frame shows before any typing";
+    }
     const std::string hall = Dump("hall_of_fame.json");
     EXPECT_EQ(Value(hall, "focus"), "\"dialog:207\"");
     EXPECT_EQ(Value(hall, "highNames"), "[\"Zed\",\"\",\"\",\"\",\"\"]");
@@ -126,6 +151,7 @@ TEST_F(ScriptedRun, ChoosesTheCursorOverTheBoard) {
     EXPECT_NE(MarksAt(filled, 4, 2), 0) << "the liquid has entered the pipe";
     EXPECT_EQ(Value(filled, "cursor"), "\"noEntry\"");
     EXPECT_EQ(Value(Dump("paused.json"), "cursor"), "\"ring\"");
+    EXPECT_EQ(Value(Dump("desktop.json"), "cursor"), "\"arrow\"") << "the desktop shows the arrow, not the ring it came from";
 }
 
 TEST_F(ScriptedRun, F1OnAGameMenuItemOpensItsHelpWithoutRunningIt) {
@@ -150,6 +176,99 @@ TEST_F(ScriptedRun, F1ThatChoosesNothingLeavesTheGamesOwnCommandsAlone) {
     EXPECT_EQ(Value(d, "timers"), "[[1,250]]") << "setup done and stage start both ran";
     EXPECT_NE(GameMenu(d).find("[100,\"&New\\t^N\",false]"), std::string::npos);
     EXPECT_EQ(Number(d, "helpMode"), 0);
+}
+
+TEST_F(ScriptedRun, KeysInTheHelpWindowStayThereAndKeysInTheNextWindowReachTheGame) {
+    ASSERT_EQ(Run("help_window_keys.txt"), 0);
+    const std::string help = Dump("help_keys.json");
+    EXPECT_EQ(Value(help, "focus"), "\"help\"");
+    EXPECT_EQ(Value(help, "help"), "\"index\"");
+    EXPECT_EQ(Number(help, "accelerated"), 0) << "A";
+    EXPECT_EQ(Number(help, "paused"), 0) << "Esc";
+    const std::string help2 = Dump("help_new.json");
+    EXPECT_EQ(Value(help2, "focus"), "\"help\"");
+    EXPECT_EQ(Number(help2, "settingUp"), 0) << "Ctrl+N";
+    const std::string next = Dump("next_keys.json");
+    EXPECT_EQ(Value(next, "focus"), "\"next\"");
+    EXPECT_EQ(Number(next, "paused"), 1) << "Esc in the Next window pauses the game";
+}
+
+TEST_F(ScriptedRun, FindsTheHelpFileBesideAProgramWhoseNameHoldsAColonOrABackslash) {
+    for (const char* name : {"floxar:old", "floxar\\old"}) {
+        const std::string place = dir + "/" + std::to_string(name[6] == ':' ? 1 : 2);
+        InstallCopy(place, name, true);
+        ASSERT_EQ(Run("help_index.txt"), 0) << name;
+        const std::string d = Dump("help.json");
+        EXPECT_EQ(Value(d, "help"), "\"index\"") << name;
+        EXPECT_EQ(Value(d, "focus"), "\"help\"") << name;
+    }
+}
+
+// Installed 250 characters deep without its help file: the message box naming
+// the path breaks it into lines and stays narrower than the screen, its active
+// caption bar ending short of both edges.
+TEST_F(ScriptedRun, TheMessageBoxAboutAMissingHelpFileFitsTheScreenForALongPath) {
+    std::string place = dir;
+    while (place.size() < 250) place += "/" + std::string(40, 'd');
+    InstallCopy(place, "floxar", false);
+    ASSERT_EQ(Run("help_index.txt"), 0);
+    EXPECT_EQ(Value(Dump("help.json"), "focus"), "\"messagebox\"");
+    const Picture shot = ReadPng(dir + "/help.png");
+    ASSERT_EQ(shot.width, 640);
+    constexpr std::uint32_t caption = 0x000080;  // the active caption's dark blue
+    int captionRows = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        if (shot.At(320, y) != caption) continue;
+        ++captionRows;
+        EXPECT_NE(shot.At(0, y), caption) << "row " << y;
+        EXPECT_NE(shot.At(639, y), caption) << "row " << y;
+    }
+    EXPECT_GT(captionRows, 10);
+}
+
+TEST_F(ScriptedRun, MovingTheMainWindowTakesTheNextWindowAlongAndTheFlightsStartFromIt) {
+    ASSERT_EQ(Run("move_main.txt"), 0);
+    struct Place {
+        std::vector<long> main, next;
+        long startX, startY;
+    };
+    auto place = [&](const char* name) {
+        const std::string d = Dump(name);
+        const std::string windows = Value(d, "windows");
+        return Place{Numbers(Value(windows, "main")), Numbers(Value(windows, "next")), Number(d, "flightStartX"), Number(d, "flightStartY")};
+    };
+    const Place before = place("before.json"), moved = place("moved.json"), atEdge = place("at_edge.json"), pastEdge = place("past_edge.json");
+    ASSERT_EQ(before.main.size(), 4u);
+    ASSERT_EQ(before.next.size(), 4u);
+    EXPECT_EQ(moved.main[0], before.main[0] - 16);
+    EXPECT_EQ(moved.main[1], before.main[1] + 16);
+    EXPECT_EQ(moved.next[0], moved.main[2]) << "beside the main window";
+    EXPECT_EQ(moved.next[1], moved.main[1]);
+    EXPECT_EQ(atEdge.next[2], 640) << "flush with the screen's right edge";
+    EXPECT_EQ(pastEdge.next, atEdge.next) << "already at the edge, it stays";
+    EXPECT_EQ(pastEdge.main[0], atEdge.main[0] + 8);
+    const long statusHeight = 24;
+    for (const Place* p : {&before, &moved, &atEdge, &pastEdge}) {
+        EXPECT_EQ(p->startX, p->next[0] - p->main[0]);
+        EXPECT_EQ(p->startY, p->next[3] - p->main[3] + statusHeight + 248);
+    }
+}
+
+TEST_F(ScriptedRun, MinimisedTheGameStandsStillAndAClickOnTheIconOpensItsSystemMenu) {
+    ASSERT_EQ(Run("icon.txt"), 0);
+    const std::string minimised = Dump("minimised.json");
+    EXPECT_EQ(Value(minimised, "timers"), "[]");
+    const std::string clicked = Dump("icon_clicked.json");
+    EXPECT_EQ(Value(clicked, "timers"), "[]") << "the game timer does not start for a click on the icon";
+    EXPECT_EQ(Value(clicked, "focus"), "\"none\"");
+    EXPECT_EQ(Value(Value(clicked, "windows"), "main"), Value(Value(minimised, "windows"), "main")) << "still an icon";
+    EXPECT_EQ(ReadPng(dir + "/icon_menu.png").At(40, 400), 0xFFFFFFu) << "the system menu stands above the icon";
+    EXPECT_EQ(Value(Dump("menu_closed.json"), "timers"), "[]");
+    EXPECT_EQ(ReadFile(dir + "/icon_keys.png"), ReadFile(dir + "/icon_menu.png")) << "Alt+Space opens the same menu in the same place";
+    const std::string restored = Dump("restored.json");
+    EXPECT_NE(Value(Value(restored, "windows"), "main"), Value(Value(minimised, "windows"), "main")) << "Restore in the icon's system menu";
+    EXPECT_EQ(Value(restored, "focus"), "\"main\"");
+    EXPECT_EQ(Value(restored, "timers"), "[[1,250]]");
 }
 
 TEST_F(ScriptedRun, TheSettingsDialogWritesSoundEveryTimeAndAutoCursorOnlyWhenChanged) {

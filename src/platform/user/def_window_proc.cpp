@@ -46,7 +46,12 @@ LRESULT SetCursorDefault(const Window& w, WPARAM wParam, LPARAM lParam) {
 
 void NonClientClick(HWND w, int hit, POINT screen) {
     Window& win = Get(w);
-    if (win.Child() || win.Minimised()) return;
+    if (win.Child()) return;
+    if (win.Minimised()) {
+        // A click on an icon opens its system menu; a double click restores it.
+        if (win.style & WS_SYSMENU) menus::TrackIconMenu(w);
+        return;
+    }
     const RECT outer = OuterRectOnScreen(win);
     const FrameLayout f = LayoutFrame(win);
     switch (hit) {
@@ -91,7 +96,10 @@ LRESULT SystemCommand(HWND w, UINT command, LPARAM lParam) {
             break;
         case SC_KEYMENU: {
             const unsigned mnemonic = static_cast<unsigned>(lParam) & 0xFF;
-            if (mnemonic == ' ') {
+            if (win.Minimised()) {
+                // An icon has no menu bar: Alt+Space opens its system menu above it.
+                if (mnemonic == ' ' && (win.style & WS_SYSMENU)) menus::TrackIconMenu(w);
+            } else if (mnemonic == ' ') {
                 const RECT outer = OuterRectOnScreen(win);
                 const FrameLayout f = LayoutFrame(win);
                 if (win.style & WS_SYSMENU)
@@ -147,7 +155,8 @@ LRESULT DefWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
             EraseBackground(*win, reinterpret_cast<HDC>(static_cast<std::uintptr_t>(wParam)));
             return 1;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) SetFocus(w);
+            // An icon is active without the focus.
+            if (LOWORD(wParam) != WA_INACTIVE && HIWORD(static_cast<DWORD>(lParam)) == 0) SetFocus(w);
             return 0;
         case WM_SETCURSOR:
             return SetCursorDefault(*win, wParam, lParam);

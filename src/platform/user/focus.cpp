@@ -53,8 +53,10 @@ void Activate(HWND w, UINT how) {
     if (active != w || Find(w) == nullptr) return;
     SendMessage(w, WM_ACTIVATE, how, MAKELPARAM(HandleWord(old), Get(w).Minimised() ? 1 : 0));
     // The focus follows the activation even when the window procedure does
-    // not pass WM_ACTIVATE on.
-    if (active == w && Find(w) != nullptr && (focus == nullptr || TopLevelOf(focus) != w)) MoveFocus(w);
+    // not pass WM_ACTIVATE on; an icon takes none, and keys reach it as
+    // system keys.
+    if (active != w || Find(w) == nullptr || (focus != nullptr && TopLevelOf(focus) == w)) return;
+    MoveFocus(Get(w).Minimised() ? nullptr : w);
 }
 
 void PassActivationOn(HWND w) {

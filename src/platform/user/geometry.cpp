@@ -4,6 +4,7 @@
 #include "platform/user/frame.h"
 #include "platform/user/painting.h"
 #include "platform/user/screen_update.h"
+#include "platform/user/window_move.h"
 #include "platform/user/window_table.h"
 
 using namespace user;
@@ -54,15 +55,17 @@ BOOL AdjustWindowRect(RECT* r, DWORD style, BOOL hasMenu) {
     return TRUE;
 }
 
-BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint) {
+namespace user {
+
+bool PlaceWindow(HWND w, int x, int y, int width, int height, bool repaint, bool alwaysSize) {
     Window* win = Find(w);
-    if (win == nullptr) return FALSE;
+    if (win == nullptr) return false;
     constexpr int kMaxExtent = 4096;
     const RECT wanted{x, y, x + std::clamp(width, 0, kMaxExtent), y + std::clamp(height, 0, kMaxExtent)};
     if (win->Minimised()) {
         // An icon stays where it is; the window goes there when restored.
         win->normalRect = wanted;
-        return TRUE;
+        return true;
     }
     const RECT old = win->rect;
     const RECT oldOnScreen = OuterRectOnScreen(*win);
@@ -89,9 +92,15 @@ BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint) {
     }
     const RECT client = ClientInWindow(*win);
     SendMessage(w, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(wanted.left + client.left), static_cast<WORD>(wanted.top + client.top)));
-    if ((win = Find(w)) != nullptr)
+    if ((win = Find(w)) != nullptr && (resized || alwaysSize))
         SendMessage(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(ClientWidth(*win)), static_cast<WORD>(ClientHeight(*win))));
-    return TRUE;
+    return true;
+}
+
+}  // namespace user
+
+BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint) {
+    return PlaceWindow(w, x, y, width, height, repaint != FALSE, true) ? TRUE : FALSE;
 }
 
 void ScreenToClient(HWND w, POINT* p) {

@@ -24,6 +24,7 @@ std::deque<InputEvent> raw;
 std::array<bool, 256> keyDown{};
 bool altAlone = false;
 bool leftDown = false;
+bool doubleClicked = false;  // the latest left press was the second of a double click
 bool rightDown = false;
 POINT cursor{kScreenWidth / 2, kScreenHeight / 2};
 
@@ -67,7 +68,10 @@ bool RouteMouse(UINT clientMsg, UINT ncMsg, bool press, MSG* out) {
         return true;
     }
     HWND target = WindowAt(cursor);
-    if (target == nullptr) return false;
+    if (target == nullptr) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));  // the desktop's own cursor
+        return false;
+    }
     const HWND top = TopLevelOf(target);
     int hit = HTERROR;
     if (Get(top).Enabled()) {
@@ -127,6 +131,7 @@ bool Translate(const InputEvent& e, MSG* out) {
                 return RouteMouse(WM_RBUTTONDOWN, 0, true, out);
             }
             leftDown = true;
+            doubleClicked = e.kind == K::DoubleClick;
             if (e.kind == K::DoubleClick) return RouteMouse(DoubleClickMessage(true), DoubleClickMessage(false), true, out);
             return RouteMouse(WM_LBUTTONDOWN, WM_NCLBUTTONDOWN, true, out);
         case K::ButtonUp:
@@ -189,6 +194,8 @@ bool Translate(const InputEvent& e, MSG* out) {
 }  // namespace
 
 void QueueRawInput(const InputEvent& event) { raw.push_back(event); }
+
+bool LastPressWasDoubleClick() { return doubleClicked; }
 
 bool TakeInputMessage(MSG* msg) {
     for (;;) {

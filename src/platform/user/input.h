@@ -13,4 +13,7 @@ void QueueRawInput(const backend::InputEvent& event);
 // input is waiting.
 bool TakeInputMessage(MSG* msg);
 
+// Whether the latest press of the left button was the second of a double click.
+bool LastPressWasDoubleClick();
+
 }  // namespace user

@@ -23,4 +23,8 @@ int HighlightedBarItem(HWND w);
 // The system menu (Restore, Move, Minimize, Close) of window w at screen point p.
 void TrackSystemMenu(HWND w, POINT p);
 
+// The system menu of a minimised window, opened above its icon. A double
+// click on the icon while it is open chooses Restore.
+void TrackIconMenu(HWND w);
+
 }  // namespace menus

@@ -11,6 +11,7 @@
 #include "platform/user/menu_layout.h"
 #include "platform/user/menu_model.h"
 #include "platform/user/frame.h"
+#include "platform/user/input.h"
 #include "platform/user/window_table.h"
 
 namespace menus {
@@ -38,6 +39,8 @@ struct Tracker {
     UINT command = 0;
 
     bool pressedOpen = false;  // the current press opened the popup it is over
+    bool icon = false;         // the system menu of an icon, which stands at iconRect
+    RECT iconRect{};
 };
 
 Tracker* g_tracker = nullptr;
@@ -230,6 +233,8 @@ void HandleMouse(Tracker& t, const MSG& msg) {
             SelectBarItem(t, onBar, true);
         } else if (t.popup && Inside(t.popupRect, p)) {
             Highlight(t, onPopup);
+        } else if (t.icon && Inside(t.iconRect, p) && user::LastPressWasDoubleClick()) {
+            Choose(t, SC_RESTORE);
         } else {
             t.done = true;  // a click outside every menu closes it
         }
@@ -370,9 +375,9 @@ void RunLoop(Tracker& t) {
     }
 }
 
-void Begin(Tracker& t, HWND w) {
+void Begin(Tracker& t, HWND w, bool withBar = true) {
     t.owner = w;
-    t.bar = Find(GetMenu(w)) ? GetMenu(w) : nullptr;
+    t.bar = withBar && Find(GetMenu(w)) ? GetMenu(w) : nullptr;
     if (t.bar) {
         const user::Window& win = user::Get(w);
         const RECT outer = user::OuterRectOnScreen(win);
@@ -418,6 +423,20 @@ void TrackSystemMenu(HWND w, POINT p) {
     Begin(t, w);
     t.pressedOpen = true;
     OpenPopupAt(t, SystemMenu(w), p, 0, true);
+    RunLoop(t);
+}
+
+void TrackIconMenu(HWND w) {
+    if (g_tracker || !IsWindow(w) || !IsIconic(w)) return;
+    Tracker t;
+    Begin(t, w, false);
+    t.icon = true;
+    t.iconRect = user::OuterRectOnScreen(user::Get(w));
+    t.pressedOpen = true;
+    HMENU menu = SystemMenu(w);
+    MenuFontDC measure;
+    const int height = LayoutPopup(measure.dc(), menu).height;
+    OpenPopupAt(t, menu, POINT{t.iconRect.left, t.iconRect.top - height}, 0, true);
     RunLoop(t);
 }
 

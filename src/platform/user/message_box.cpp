@@ -1,6 +1,7 @@
 // MessageBox: a dialog made on the spot in the system font, centred on the
 // screen, with the icon the style asks for, the text broken at '\n' and
-// wrapped, and its buttons in a row at the bottom.
+// wrapped (a word too long for the screen, a long path, is broken as well),
+// and its buttons in a row at the bottom.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -71,7 +72,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     HDC dc = measure.dc();
     const int lineHeight = controls::FontHeight(dc);
     const int maxTextWidth = GetSystemMetrics(SM_CXSCREEN) * 3 / 4 - 2 * kMargin - (icon ? 32 + kMargin : 0);
-    const std::vector<std::string> lines = controls::WrapText(dc, WithoutMnemonics(body), maxTextWidth);
+    const std::vector<std::string> lines = controls::WrapText(dc, WithoutMnemonics(body), maxTextWidth, true);
     int textWidth = 0;
     for (const std::string& l : lines) textWidth = std::max(textWidth, controls::LabelWidth(dc, l));
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;

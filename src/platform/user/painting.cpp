@@ -56,6 +56,19 @@ bool GiveBack(HDC dc) {
     return true;
 }
 
+// A parent that does not clip its children has just painted over them: their
+// clients are already waiting to paint, and their borders are drawn again too.
+void RedrawChildBordersUnder(const Window& parent, const RECT& painted) {
+    if (parent.style & WS_CLIPCHILDREN) return;
+    for (HWND c : parent.children) {
+        Window& child = Get(c);
+        if (!child.Visible() || FrameThickness(child.style, true) == 0) continue;
+        gdi::Region under(painted);
+        under.Intersect(child.rect);
+        if (!under.Empty()) child.frameDirty = true;
+    }
+}
+
 }  // namespace
 
 gdi::Region VisibleRegion(const Window& w, bool withFrame) {
@@ -169,8 +182,10 @@ HDC BeginPaint(HWND w, PAINTSTRUCT* ps) {
     return dc;
 }
 
-void EndPaint(HWND, const PAINTSTRUCT* ps) {
-    if (ps != nullptr) GiveBack(ps->hdc);
+void EndPaint(HWND w, const PAINTSTRUCT* ps) {
+    if (ps == nullptr) return;
+    const bool painted = GiveBack(ps->hdc);
+    if (const Window* win = Find(w); win != nullptr && painted) RedrawChildBordersUnder(*win, ps->rcPaint);
 }
 
 HDC GetDC(HWND w) {
@@ -215,6 +230,7 @@ BOOL GetUpdateRect(HWND w, RECT* r, BOOL erase) {
         if (HDC dc = MakeDC(*win, clip)) {
             SendMessage(w, WM_ERASEBKGND, static_cast<WPARAM>(reinterpret_cast<std::uintptr_t>(dc)), 0);
             GiveBack(dc);
+            if ((win = Find(w)) != nullptr) RedrawChildBordersUnder(*win, update.Bounds());
         }
     }
     return TRUE;

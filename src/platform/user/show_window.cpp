@@ -110,10 +110,14 @@ BOOL ShowWindow(HWND w, int command) {
             break;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
-        case SW_SHOWNOACTIVATE:
-            if (win->Minimised()) Restore(w);
+        case SW_SHOWNOACTIVATE: {
+            const bool wasIcon = win->Minimised();
+            if (wasIcon) Restore(w);
             if (Find(w)) Show(w, command != SW_SHOWNOACTIVATE);
+            // An icon that was already active had no focus: restored, it takes it.
+            if (wasIcon && Find(w) && GetActiveWindow() == w && (GetFocus() == nullptr || TopLevelOf(GetFocus()) != w)) SetFocus(w);
             break;
+        }
         case SW_SHOWNA:
             Show(w, false);
             break;

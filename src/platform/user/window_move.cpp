@@ -84,7 +84,8 @@ void TrackMove(HWND w, POINT grab, bool keyboard) {
     HideOutline();
     if (GetCapture() == w) ReleaseCapture();
     if (accepted && Find(w) != nullptr && (now.left != start.left || now.top != start.top))
-        MoveWindow(w, now.left, now.top, now.right - now.left, now.bottom - now.top, TRUE);
+        // A move keeps the window's size and pixels: WM_MOVE alone, no WM_SIZE and no repaint.
+        PlaceWindow(w, now.left, now.top, now.right - now.left, now.bottom - now.top, false, false);
 }
 
 }  // namespace user

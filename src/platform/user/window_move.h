@@ -12,6 +12,11 @@ namespace user {
 // from the system menu's Move, driven by the arrow keys.
 void TrackMove(HWND w, POINT grab, bool keyboard);
 
+// Puts a window at (x, y) with the given outer size, in its parent's client
+// or screen coordinates, with WM_MOVE. WM_SIZE follows when the size changed,
+// or always with `alwaysSize`, as MoveWindow sends it.
+bool PlaceWindow(HWND w, int x, int y, int width, int height, bool repaint, bool alwaysSize);
+
 // The outline on show while a move is tracked (screen coordinates).
 std::optional<RECT> MoveOutline();
 

@@ -50,7 +50,24 @@ void DrawLabel(HDC dc, int x, int y, std::string_view text, COLORREF colour) {
     SetTextColor(dc, oldColour);
 }
 
-std::vector<std::string> WrapText(HDC dc, std::string_view text, int width) {
+namespace {
+
+// How much of a word too wide for a line goes on it: at least one character,
+// never the first '&' of a "&&" pair without its second.
+std::size_t FittingPart(HDC dc, std::string_view word, int width) {
+    std::size_t n = 1;
+    while (n < word.size() && LabelWidth(dc, word.substr(0, n + 1)) <= width) ++n;
+    std::size_t amps = 0;
+    while (amps < n && word[n - 1 - amps] == '&') ++amps;
+    if (amps % 2 == 1 && n > 1) --n;
+    const std::size_t slash = word.substr(0, n).rfind('/');
+    if (slash != std::string_view::npos && slash + 1 >= n / 2) n = slash + 1;
+    return n;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(HDC dc, std::string_view text, int width, bool breakWords) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -64,6 +81,14 @@ std::vector<std::string> WrapText(HDC dc, std::string_view text, int width) {
             std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
             if (!line.empty() && LabelWidth(dc, candidate) > width) {
                 lines.push_back(line);
+                line.clear();
+            }
+            if (line.empty()) {
+                while (breakWords && word.size() > 1 && LabelWidth(dc, word) > width) {
+                    const std::size_t n = FittingPart(dc, word, width);
+                    lines.emplace_back(word.substr(0, n));
+                    word.remove_prefix(n);
+                }
                 line = std::string(word);
             } else {
                 line = candidate;

@@ -21,8 +21,9 @@ int LabelWidth(HDC dc, std::string_view text);
 void DrawLabel(HDC dc, int x, int y, std::string_view text, COLORREF colour);
 
 // Breaks text into lines no wider than `width` at spaces and at '\n'; a word
-// wider than the width stands on a line of its own.
-std::vector<std::string> WrapText(HDC dc, std::string_view text, int width);
+// wider than the width stands on a line of its own, or with `breakWords` is
+// broken too: after its last '/' that fits, else after its last character that fits.
+std::vector<std::string> WrapText(HDC dc, std::string_view text, int width, bool breakWords = false);
 
 int TextWidth(HDC dc, std::string_view text);
 int FontHeight(HDC dc);

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto desktop = backend::OpenDesktop({options.scale, options.fullscreen}, &error);
     if (!desktop) {
-        Warn("cannot open a window: " + error + " (a run without a screen needs --headless --script FILE)");
+        Warn("cannot open a window: " + error);
         return 1;
     }
     backend::SetBackend(desktop.get());

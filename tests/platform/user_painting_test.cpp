@@ -117,7 +117,7 @@ TEST_F(Painting, ScrollWindowMovesThePixelsInsideTheClipAndInvalidatesOnlyTheUnc
 
 TEST_F(Painting, AParentThatClipsItsChildrenLeavesThemAloneAndOneThatDoesNotRepaintsThem) {
     for (const bool clips : {true, false}) {
-        HWND parent = PaintingWindow({0, 0, 200, 150}, kBlue, kFramed | WS_VISIBLE | (clips ? WS_CLIPCHILDREN : 0));
+        HWND parent = PaintingWindow({0, 0, 200, 150}, kBlue, kFramed | WS_VISIBLE | (clips ? DWORD{WS_CLIPCHILDREN} : DWORD{0}));
         HWND child = Child(parent, {10, 10, 40, 40}, 1);
         paintColour_[child] = kGreen;
         DispatchAll();

@@ -194,9 +194,7 @@ int main(int argc, char** argv) {
     backend::SetBackend(nullptr);
     return status;
 #else
-    std::fputs("floxar: this build has no desktop back end (it was built without SDL 2).\n"
-               "Install libsdl2-dev and build again, or run a script with --headless --script FILE.\n",
-               stderr);
+    Warn("this build has no desktop window (it was configured with FLOXAR_DESKTOP=OFF); it runs only --headless --script FILE");
     return 1;
 #endif
 }

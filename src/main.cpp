@@ -165,7 +165,9 @@ int main(int argc, char** argv) {
             Warn("bad --config-dir '" + *options.configDir + "': " + failed.message());
             return 2;
         }
-        kernel::SetConfigDirectory(dir.lexically_normal().string());
+        dir = dir.lexically_normal();
+        if (!dir.has_filename()) dir = dir.parent_path();  // "DIR/" names DIR
+        kernel::SetConfigDirectory(dir.string());
     }
     if (options.headless) {
         // A script never writes the player's own table unless told where.

@@ -24,7 +24,7 @@ done
 unset XDG_CONFIG_HOME
 
 # --config-dir, relative and not there yet, wins over $XDG_CONFIG_HOME.
-(cd "$work" && HOME="$work/home" XDG_CONFIG_HOME="$work/xdg" "$floxar" --headless --config-dir chosen/dir --script script.txt) ||
+(cd "$work" && HOME="$work/home" XDG_CONFIG_HOME="$work/xdg" "$floxar" --headless --config-dir chosen/dir/ --script script.txt) ||
     fail "the run with --config-dir ended with status $?"
 [ -f "$work/chosen/dir/Kavrel.ini" ] || fail "--config-dir: no Kavrel.ini in the chosen directory"
 [ ! -e "$work/xdg" ] && empty "$work/home" || fail "--config-dir: the run wrote elsewhere too"

@@ -19,9 +19,14 @@ for args in "--scale 0" "--scale 9" "--scale x" "--scale 2.5" "--scale=" "--scal
 done
 
 # Without a display the one line names the cause, and the status is 1.
+# (Under the sanitizers, D-Bus's own allocation that SDL's start-up leaves
+# behind is not ours to report.)
+suppressions=$(mktemp)
+trap 'rm -f "$err" "$suppressions"' EXIT
+echo "leak:libdbus-1.so" >"$suppressions"
 while IFS='|' read -r display wayland expected; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ${display:+DISPLAY=$display} ${wayland:+WAYLAND_DISPLAY=$wayland} \
-        XDG_RUNTIME_DIR="$(dirname "$err")" timeout 20 "$floxar" >/dev/null 2>"$err"
+        XDG_RUNTIME_DIR="$(dirname "$err")" LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" timeout 20 "$floxar" >/dev/null 2>"$err"
     status=$?
     if [ $status -ne 1 ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -qF "$expected" "$err"; then
         echo "FAIL: DISPLAY='$display' WAYLAND_DISPLAY='$wayland' ended with status $status and said: $(cat "$err")" >&2

@@ -6,6 +6,12 @@ include(GNUInstallDirs)
 set(FLOXAR_APP_ID io.github.floxar.Floxar)
 set(FLOXAR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/floxar)
 
+# The program is installed stripped, as `cmake --install --strip` would; a
+# packager who keeps debug symbols apart turns FLOXAR_INSTALL_STRIP off.
+option(FLOXAR_INSTALL_STRIP "Strip the installed program" ON)
+if(FLOXAR_INSTALL_STRIP)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP 1)")
+endif()
 install(TARGETS floxar RUNTIME DESTINATION ${FLOXAR_PROGRAM_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp DESTINATION ${FLOXAR_PROGRAM_DIR})
 
@@ -16,6 +22,8 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/floxar DESTINATION ${CMAKE_INSTALL_BIN
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${FLOXAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${FLOXAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/floxar.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NEWS ${CMAKE_SOURCE_DIR}/README.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The icon's 32 x 32 art, drawn at each size the icon theme asks for.
 set(FLOXAR_ICONS)

@@ -1,12 +1,17 @@
 // The floxar executable: reads the command line, picks a back end and runs the
 // game's WinMain on it.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/backend/headless/script_runner.h"
+#include "platform/kernel/profile_storage.h"
 #ifdef FLOXAR_HAVE_SDL
 #include "platform/backend/sdl/desktop.h"
 #endif
@@ -18,22 +23,28 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: floxar [OPTION]...\n"
-    "A pipe puzzle: lay pipes across the board before the liquids reach their end.\n"
+    "A pipe puzzle: lay pipes so that every liquid reaches its Finish (some through\n"
+    "a Pass first); a spill ends the game.\n"
     "\n"
     "  --help                   show this text and exit\n"
-    "  --version                show the version and exit\n"
+    "  --version                show the release (the About box keeps the original's)\n"
     "  --scale N                show the 640 x 480 screen N times as large (1 to 8)\n"
     "  --fullscreen             start in fullscreen (F11 or Alt+Enter toggles it)\n"
+    "  --config-dir DIR         keep Kavrel.ini in DIR\n"
     "  --headless --script FILE run without a screen, driven by the commands in FILE;\n"
     "                           the exit status is 2 when a line of FILE cannot run\n"
     "\n"
-    "Settings and the table of best results live in $XDG_CONFIG_HOME/Kavrel.ini.\n";
+    "Settings and the table of best results live in Kavrel.ini in $XDG_CONFIG_HOME\n"
+    "(normally ~/.config). A run with --headless keeps them in --config-dir DIR, else\n"
+    "in $XDG_CONFIG_HOME when it is set, else in a temporary directory removed at the\n"
+    "end: a script never touches the player's own table.\n";
 
 struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
     std::optional<std::string> script;
+    std::optional<std::string> configDir;
     int scale = 0;  // 0: the largest whole factor that fits the display
     bool fullscreen = false;
     std::string commandLine;  // the arguments as one text, as WinMain receives them
@@ -80,6 +91,13 @@ Options ParseCommandLine(int argc, char** argv) {
             } else {
                 o.script = **script;
             }
+        } else if (auto dir = OptionValue("--config-dir", argc, argv, &i)) {
+            if (!*dir || dir->value().empty()) {
+                Warn("--config-dir needs a DIR");
+                o.bad = true;
+            } else {
+                o.configDir = **dir;
+            }
         } else if (auto scale = OptionValue("--scale", argc, argv, &i)) {
             auto n = *scale ? ParseScale(**scale) : std::nullopt;
             if (n) {
@@ -94,6 +112,28 @@ Options ParseCommandLine(int argc, char** argv) {
     }
     return o;
 }
+
+// A directory of our own under $TMPDIR (or /tmp), removed with everything in
+// it when the run ends.
+class PrivateDirectory {
+public:
+    PrivateDirectory() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/floxar-XXXXXX";
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~PrivateDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateDirectory(const PrivateDirectory&) = delete;
+    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{1}); }
 
@@ -118,7 +158,29 @@ int main(int argc, char** argv) {
                               : "--script runs only with --headless");
         return 2;
     }
+    if (options.configDir) {
+        std::error_code failed;
+        std::filesystem::path dir = std::filesystem::absolute(*options.configDir, failed);
+        if (failed) {
+            Warn("bad --config-dir '" + *options.configDir + "': " + failed.message());
+            return 2;
+        }
+        dir = dir.lexically_normal();
+        if (!dir.has_filename()) dir = dir.parent_path();  // "DIR/" names DIR
+        kernel::SetConfigDirectory(dir.string());
+    }
     if (options.headless) {
+        // A script never writes the player's own table unless told where.
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        std::optional<PrivateDirectory> scratch;
+        if (!options.configDir && !(xdg && xdg[0] == '/')) {
+            scratch.emplace();
+            if (scratch->path().empty()) {
+                Warn(std::string("cannot make a temporary settings directory: ") + std::strerror(errno));
+                return 2;
+            }
+            kernel::SetConfigDirectory(scratch->path());
+        }
         script::Hooks hooks{GameStateJson, ScriptWindow};
         return script::RunScript(*options.script, hooks, runGame);
     }
@@ -126,7 +188,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto desktop = backend::OpenDesktop({options.scale, options.fullscreen}, &error);
     if (!desktop) {
-        Warn("cannot open a window: " + error + " (a run without a screen needs --headless --script FILE)");
+        Warn("cannot open a window: " + error);
         return 1;
     }
     backend::SetBackend(desktop.get());
@@ -134,9 +196,7 @@ int main(int argc, char** argv) {
     backend::SetBackend(nullptr);
     return status;
 #else
-    std::fputs("floxar: this build has no desktop back end (it was built without SDL 2).\n"
-               "Install libsdl2-dev and build again, or run a script with --headless --script FILE.\n",
-               stderr);
+    Warn("this build has no desktop window (it was configured with FLOXAR_DESKTOP=OFF); it runs only --headless --script FILE");
     return 1;
 #endif
 }

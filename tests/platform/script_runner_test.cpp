@@ -4,12 +4,15 @@
 #include "platform/backend/headless/script_runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <png.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace script {
@@ -212,6 +215,41 @@ TEST_F(ScriptRunnerTest, ALineThatCannotBeReadStopsTheRunBeforeTheProgramStarts)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunScript(Path("no-such-script.txt"), Hooks{}, [] { return 0; }), 2);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("no-such-script.txt: cannot read the script"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, WhatIsNotAScriptIsRefusedBeforeTheProgramStarts) {
+    const std::string directory = Path("directory");
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    const std::string huge = Path("huge.txt");
+    ASSERT_EQ(truncate((std::ofstream(huge), huge.c_str()), (16 << 20) + 1), 0);  // sparse: no disk used
+    const std::string pipe = Path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : {Case{directory, "it is a directory"}, Case{"/dev/null", "it is not a file"},
+                          Case{huge, "it is larger than 16 MiB"}}) {
+        bool started = false;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunScript(c.path, Hooks{}, [&started] { return started = true, 0; }), 2) << c.path;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.path + ": cannot read the script: " + c.reason + "\n");
+        EXPECT_FALSE(started) << c.path;
+    }
+    // A pipe has no size beforehand: it is counted as it is read. Exactly one
+    // byte too many, so that the writer is done before the reader gives up.
+    std::thread writer([&pipe] { std::ofstream(pipe, std::ios::binary) << std::string((16u << 20) + 1, '#'); });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunScript(pipe, Hooks{}, [] { return 0; }), 2);
+    writer.join();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), pipe + ": cannot read the script: it is larger than 16 MiB\n");
+    // A pipe of fitting size is a script like any other.
+    writer = std::thread([&pipe] { std::ofstream(pipe, std::ios::binary) << "# nothing to do\n"; });
+    EXPECT_EQ(RunScript(pipe, Hooks{}, [] { return kExitStatus; }), kExitStatus);
+    writer.join();
+    std::filesystem::remove_all(directory);
+    std::filesystem::remove(huge);
+    std::filesystem::remove(pipe);
 }
 
 TEST_F(ScriptRunnerTest, ALineThatFailsWhileRunningStopsTheScriptAndClosesTheProgram) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace kernel {
@@ -18,15 +19,31 @@ namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// The account's home from the user database, looked up once: the database may
+// be a network service, and the answer does not change while we run.
+const std::string& AccountHome() {
+    static const std::string home = [] {
+        passwd entry{};
+        passwd* found = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir && found->pw_dir[0] == '/')
+            return std::string(found->pw_dir);
+        return std::string();
+    }();
+    return home;
+}
+
+// $HOME when it is an absolute path (a relative one would follow the current
+// directory about), otherwise the account's home.
 std::string HomeDirectory() {
     const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir && *found->pw_dir)
-        return found->pw_dir;
-    return {};
+    if (home && home[0] == '/') return home;
+    return AccountHome();
+}
+
+std::string& ChosenConfigDirectory() {
+    static std::string dir;
+    return dir;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -71,7 +88,10 @@ bool WriteAll(int fd, std::string_view data, std::string* reason) {
 
 }  // namespace
 
+void SetConfigDirectory(std::string dir) { ChosenConfigDirectory() = std::move(dir); }
+
 std::string ConfigDirectory() {
+    if (!ChosenConfigDirectory().empty()) return ChosenConfigDirectory();
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return xdg;
     std::string home = HomeDirectory();

@@ -15,9 +15,13 @@ namespace kernel {
 inline constexpr std::size_t kMaxProfileFileBytes = 4u << 20;
 inline constexpr std::size_t kMaxProfileLineBytes = (1u << 20) - 1;
 
-// The directory of profile files named without a directory: $XDG_CONFIG_HOME
-// when it is an absolute path, otherwise ~/.config. Empty when there is no home.
+// The directory of profile files named without a directory: the one set by
+// SetConfigDirectory, else $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config ($HOME when absolute, else the account's home). Empty when there
+// is no home.
 std::string ConfigDirectory();
+// Overrides the directory above for the rest of the run; empty restores it.
+void SetConfigDirectory(std::string dir);
 
 // Empty text when the contents pass; otherwise why they do not.
 std::string ProfileTextProblem(std::string_view text);

@@ -1,11 +1,14 @@
 #include "platform/backend/headless/script_runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
@@ -217,21 +220,61 @@ private:
     bool modalsEnded_ = false;
 };
 
-bool ReadWhole(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    *text = all.str();
-    return !in.bad();
+// A script is a file or a pipe of text, never a directory or a device, and
+// far below this size.
+constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
+// Reads the whole script; on failure says why in *reason.
+bool ReadScript(const std::string& path, std::string* text, std::string* reason) {
+    // Looked at before opening, so that a device is never opened at all.
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *reason = "it is a directory";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        *reason = "it is not a file";
+        return false;
+    }
+    const std::string tooLarge = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    if (static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes) {
+        *reason = tooLarge;
+        return false;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    text->clear();
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) *reason = std::strerror(errno);
+        if (n <= 0) break;
+        // A pipe has no size to look at first: count as it comes.
+        if (text->size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+            *reason = tooLarge;
+            break;
+        }
+        text->append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return reason->empty();
 }
 
 }  // namespace
 
 int RunScript(const std::string& path, const Hooks& hooks, const std::function<int()>& program) {
     std::string text;
-    if (!ReadWhole(path, &text)) {
-        std::fprintf(stderr, "%s: cannot read the script: %s\n", path.c_str(), std::strerror(errno));
+    std::string reason;
+    if (!ReadScript(path, &text, &reason)) {
+        std::fprintf(stderr, "%s: cannot read the script: %s\n", path.c_str(), reason.c_str());
         return 2;
     }
     std::vector<Command> commands;

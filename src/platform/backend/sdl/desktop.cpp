@@ -5,6 +5,7 @@
 #include "platform/backend/sdl/desktop.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,6 +31,44 @@ int FittingScale() {
     constexpr int kTitleBar = 32;
     const int scale = std::min(usable.w / kWidth, (usable.h - kTitleBar) / kHeight);
     return std::clamp(scale, 1, kMaxScale);
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Whether the compositor's socket that WAYLAND_DISPLAY names is there. Asked
+// first because the Wayland library prints its own complaints to stderr.
+bool WaylandSocketExists(const std::string& display) {
+    std::string path = display;
+    if (path.front() != '/') {
+        const std::string runtime = Environment("XDG_RUNTIME_DIR");
+        if (runtime.empty()) return false;
+        path = runtime + "/" + display;
+    }
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The video drivers the environment points at, in SDL's own order. Left to itself SDL
+// would end on drivers that show nothing, and a game nobody can see would run
+// until killed. Without either variable only the console's own is worth a try.
+std::string DriversToTry(const std::string& wayland, const std::string& x11) {
+    if (wayland.empty() && x11.empty()) return "kmsdrm";
+    std::string drivers;
+    if (!x11.empty()) drivers = "x11";
+    if (!wayland.empty() && WaylandSocketExists(wayland)) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+// Why no display could be opened, as the environment tells it.
+std::string NoDisplay(const std::string& wayland, const std::string& x11) {
+    if (wayland.empty() && x11.empty()) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    std::string reason;
+    if (!wayland.empty()) reason = "no Wayland compositor answers on WAYLAND_DISPLAY=" + wayland;
+    if (!x11.empty()) reason += (reason.empty() ? "" : " and ") + std::string("no X server answers on DISPLAY=") + x11;
+    return reason;
 }
 
 class Desktop final : public Backend {
@@ -245,17 +284,20 @@ std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string*
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Blocking in WaitEvent is how the program sleeps: keep the screen saver's rules.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *error = SDL_GetError();
-        SDL_Quit();
-        return nullptr;
+    // A driver the player names is theirs to choose, and its error is SDL's.
+    const bool chosenDriver = !Environment("SDL_VIDEODRIVER").empty();
+    const std::string wayland = Environment("WAYLAND_DISPLAY");
+    const std::string x11 = Environment("DISPLAY");
+    if (!chosenDriver) {
+        const std::string drivers = DriversToTry(wayland, x11);
+        if (drivers.empty()) {
+            *error = NoDisplay(wayland, x11);
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
-    // Without a display SDL falls back to drivers that show nothing: a game
-    // nobody can see would run until killed. Only a player who names such a
-    // driver gets one.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        *error = "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *error = chosenDriver ? SDL_GetError() : NoDisplay(wayland, x11);
         SDL_Quit();
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <deque>
 
+#include "platform/journal/journal.h"
 #include "platform/user/focus.h"
 #include "platform/user/frame.h"
 #include "platform/user/window_table.h"
@@ -193,13 +194,16 @@ void QueueRawInput(const InputEvent& event) { raw.push_back(event); }
 bool TakeInputMessage(MSG* msg) {
     for (;;) {
         InputEvent e{};
-        if (!raw.empty()) {
+        if (journal::Replaying()) {
+            if (!journal::TakeInput(&e)) return false;
+        } else if (!raw.empty()) {
             e = raw.front();
             raw.pop_front();
         } else {
             backend::Backend& b = backend::Current();
             if (!b.WaitEvent(&e, b.NowMs())) return false;
         }
+        journal::InputTaken(e, backend::Current().NowMs());
         if (Translate(e, msg)) return true;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/journal/journal.h"
 #include "platform/user/screen.h"
 #include "platform/user/window_table.h"
 
@@ -40,11 +41,23 @@ std::optional<DWORD> NextTimerDue() {
 }
 
 bool TakeDueTimer(MSG* msg) {
-    const DWORD now = Now();
     Timer* first = nullptr;
-    for (Timer& t : timers)
-        if (Reached(now, t.due) && (first == nullptr || static_cast<std::int32_t>(t.due - first->due) < 0)) first = &t;
-    if (first == nullptr) return false;
+    if (journal::Replaying()) {
+        // A replay fires a timer only where the journal says, at its time.
+        const journal::Entry* tick = journal::NextOf(journal::Entry::Kind::Tick);
+        if (tick == nullptr) return false;
+        for (Timer& t : timers)
+            if (t.id == tick->timer && first == nullptr) first = &t;
+        if (first == nullptr) return false;
+        journal::Take(*tick);
+    } else {
+        const DWORD now = Now();
+        for (Timer& t : timers)
+            if (Reached(now, t.due) && (first == nullptr || static_cast<std::int32_t>(t.due - first->due) < 0)) first = &t;
+        if (first == nullptr) return false;
+    }
+    const DWORD now = Now();
+    journal::TickTaken(first->id, now);
     first->due = now + first->period;
     *msg = MSG{first->window, WM_TIMER, first->id, 0, now, {}};
     GetCursorPos(&msg->pt);
@@ -100,4 +113,4 @@ BOOL KillTimer(HWND w, UINT id) {
 
 DWORD GetTickCount() { return Now(); }
 
-DWORD GetClockSeconds() { return backend::Current().NowSeconds(); }
+DWORD GetClockSeconds() { return journal::Seconds(backend::Current().NowSeconds()); }

@@ -122,7 +122,7 @@ void CheckRecordingPlace(const std::string& path) {
     std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     if (dir.empty()) dir = ".";
     const bool writable = access(path.c_str(), F_OK) == 0 ? access(path.c_str(), W_OK) == 0 : access(dir.c_str(), W_OK) == 0;
-    if (!writable) Warn("cannot record to '" + path + "': " + std::strerror(errno) + " (the game goes on unrecorded)");
+    if (!writable) Warn("cannot record to '" + path + "': " + std::strerror(errno) + " (the game goes on; it is tried again at the end)");
 }
 
 bool WriteText(const std::string& path, const std::string& text) {

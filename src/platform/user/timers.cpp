@@ -29,6 +29,21 @@ DWORD Now() { return backend::Current().NowMs(); }
 // Clock values wrap after 49 days: compare by difference.
 bool Reached(DWORD now, DWORD due) { return static_cast<std::int32_t>(now - due) >= 0; }
 
+// A replay fires a timer only where the journal says, at its time; a tick of
+// a timer that is not set is left for the runner to report.
+bool TakeJournalTick(MSG* msg) {
+    const journal::Entry* tick = journal::NextOf(journal::Entry::Kind::Tick);
+    if (tick == nullptr) return false;
+    auto it = std::find_if(timers.begin(), timers.end(), [tick](const Timer& t) { return t.id == tick->timer; });
+    if (it == timers.end()) return false;
+    journal::Take(*tick);
+    journal::TickTaken(it->id, Now());
+    it->due = Now() + it->period;
+    *msg = MSG{it->window, WM_TIMER, it->id, 0, Now(), {}};
+    GetCursorPos(&msg->pt);
+    return true;
+}
+
 }  // namespace
 
 std::optional<DWORD> NextTimerDue() {
@@ -41,22 +56,12 @@ std::optional<DWORD> NextTimerDue() {
 }
 
 bool TakeDueTimer(MSG* msg) {
-    Timer* first = nullptr;
-    if (journal::Replaying()) {
-        // A replay fires a timer only where the journal says, at its time.
-        const journal::Entry* tick = journal::NextOf(journal::Entry::Kind::Tick);
-        if (tick == nullptr) return false;
-        for (Timer& t : timers)
-            if (t.id == tick->timer && first == nullptr) first = &t;
-        if (first == nullptr) return false;
-        journal::Take(*tick);
-    } else {
-        const DWORD now = Now();
-        for (Timer& t : timers)
-            if (Reached(now, t.due) && (first == nullptr || static_cast<std::int32_t>(t.due - first->due) < 0)) first = &t;
-        if (first == nullptr) return false;
-    }
+    if (journal::Replaying()) return TakeJournalTick(msg);
     const DWORD now = Now();
+    Timer* first = nullptr;
+    for (Timer& t : timers)
+        if (Reached(now, t.due) && (first == nullptr || static_cast<std::int32_t>(t.due - first->due) < 0)) first = &t;
+    if (first == nullptr) return false;
     journal::TickTaken(first->id, now);
     first->due = now + first->period;
     *msg = MSG{first->window, WM_TIMER, first->id, 0, now, {}};

@@ -38,7 +38,7 @@ public:
     // True from the first journal line on: the settings file is read from
     // the journal and never written.
     virtual bool HoldsSettings() = 0;
-    // The next entry, or nullptr when the next line is none.
+    // The next entry, or nullptr when the script's next line is no journal entry.
     virtual const Entry* Next() = 0;
     virtual void Take() = 0;
     // Moves the virtual clock to a recorded millisecond (never backwards).

@@ -1,20 +1,26 @@
 // The floxar executable: reads the command line, picks a back end and runs the
 // game's WinMain on it.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/backend/headless/journal_lines.h"
 #include "platform/backend/headless/script_runner.h"
 #include "platform/kernel/profile_storage.h"
 #ifdef FLOXAR_HAVE_SDL
 #include "platform/backend/sdl/desktop.h"
 #endif
+#include "platform/journal/journal.h"
 #include "platform/win.h"
 #include "shell/script_dump.h"
 #include "shell/startup.h"
@@ -31,6 +37,11 @@ constexpr const char* kUsage =
     "  --scale N                show the 640 x 480 screen N times as large (1 to 8)\n"
     "  --fullscreen             start in fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --config-dir DIR         keep Kavrel.ini in DIR\n"
+    "  --record FILE            record the game: at the end FILE holds a script that\n"
+    "                           replays it exactly (--headless --script FILE) and\n"
+    "                           FILE.json the state it ended in; the recording holds\n"
+    "                           what you did, the names you typed for the table of\n"
+    "                           best results and the settings the game read included\n"
     "  --headless --script FILE run without a screen, driven by the commands in FILE;\n"
     "                           the exit status is 2 when a line of FILE cannot run\n"
     "\n"
@@ -45,6 +56,7 @@ struct Options {
     bool headless = false;
     std::optional<std::string> script;
     std::optional<std::string> configDir;
+    std::optional<std::string> record;
     int scale = 0;  // 0: the largest whole factor that fits the display
     bool fullscreen = false;
     std::string commandLine;  // the arguments as one text, as WinMain receives them
@@ -98,6 +110,13 @@ Options ParseCommandLine(int argc, char** argv) {
             } else {
                 o.configDir = **dir;
             }
+        } else if (auto record = OptionValue("--record", argc, argv, &i)) {
+            if (!*record || record->value().empty()) {
+                Warn("--record needs a FILE");
+                o.bad = true;
+            } else {
+                o.record = **record;
+            }
         } else if (auto scale = OptionValue("--scale", argc, argv, &i)) {
             auto n = *scale ? ParseScale(**scale) : std::nullopt;
             if (n) {
@@ -134,6 +153,39 @@ public:
 private:
     std::string path_;
 };
+// A recording that cannot be written must not cost the game: say so at once,
+// play on, and try again at the end.
+void CheckRecordingPlace(const std::string& path) {
+    std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    if (dir.empty()) dir = ".";
+    const bool writable = access(path.c_str(), F_OK) == 0 ? access(path.c_str(), W_OK) == 0 : access(dir.c_str(), W_OK) == 0;
+    if (!writable) Warn("cannot record to '" + path + "': " + std::strerror(errno) + " (the game goes on; it is tried again at the end)");
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out << text;
+    if (out) out.close();
+    return static_cast<bool>(out);
+}
+
+void WriteRecording(const std::string& path, DWORD startSeconds) {
+    std::string dump = GameStateJson();
+    if (dump.empty() || dump.back() != '\n') dump += '\n';
+    const std::string text =
+        "# A game of Floxar, recorded with floxar --record. Replay it with\n"
+        "#   floxar --headless --script " + path + "\n"
+        "# The lines after 'journal' are what the game took, in order: the clock's\n"
+        "# seconds, the settings it read, each key, character, mouse event, focus\n"
+        "# change and timer tick, at the millisecond it was taken. Names typed for the\n"
+        "# table of best results are among them. " + path + ".json holds the state\n"
+        "# the game ended in; a replay ends in the same state (add a line\n"
+        "# 'end-dump FILE' to write it).\n" +
+        script::JournalText(startSeconds, journal::Recorded());
+    for (const auto& [file, content] : {std::pair{path, text}, std::pair{path + ".json", dump}}) {
+        if (!WriteText(file, content)) Warn("cannot write the recording '" + file + "': " + std::strerror(errno));
+    }
+}
 
 HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{1}); }
 
@@ -151,7 +203,16 @@ int main(int argc, char** argv) {
     }
     if (options.bad) return 2;
 
-    auto runGame = [&options] { return WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL); };
+    auto runGame = [&options] {
+        if (!options.record) return WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL);
+        CheckRecordingPlace(*options.record);
+        const DWORD startSeconds = backend::Current().NowSeconds();
+        journal::StartRecording();
+        const int status = WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL);
+        journal::StopRecording();
+        WriteRecording(*options.record, startSeconds);
+        return status;
+    };
 
     if (options.headless != options.script.has_value()) {
         Warn(options.headless ? "--headless needs --script FILE: a run without a screen is driven by a script"

@@ -1,5 +1,7 @@
 #include "platform/backend/headless/script_parser.h"
 
+#include "platform/backend/headless/journal_lines.h"
+
 #include <gtest/gtest.h>
 
 namespace script {
@@ -114,6 +116,20 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         {"dump", 1, "dump: missing FILE"},
         {"quit now", 1, "quit: unexpected 'now'"},
         {"Wait 10", 1, "unknown command 'Wait'"},
+        {"end-dump", 1, "end-dump: missing FILE"},
+        {"at 10 tick 1", 1, "journal lines come after a 'journal' line"},
+        {"journal 5\nwait 10\nat 10 tick 1", 3, "journal lines come after a 'journal' line"},
+        {"journal", 1, "journal: takes the clock's seconds"},
+        {"journal 1\nseconds x", 2, "seconds: takes the clock's seconds"},
+        {"journal 1\nsetting Floxar", 2, "setting: missing SECTION and KEY"},
+        {"journal 1\nat soon tick 1", 2, "at: 'soon' is not a millisecond"},
+        {"journal 1\nat 5 tick", 2, "at: tick takes the timer's ID"},
+        {"journal 1\nat 5 fly", 2, "at: unknown event 'fly'"},
+        {"journal 1\nat 5 down middle 1 2", 2, "at: down: the button is left or right"},
+        {"journal 1\nat 5 move 1", 2, "at: move takes 2 argument(s)"},
+        {"journal 1\nat 5 key-down F13", 2, "at: unknown key 'F13'"},
+        {"journal 1\nat 5 char ab", 2, "at: char: 'ab' is neither"},
+        {"journal 1\nat 5 close now", 2, "at: close takes 0 argument(s)"},
     };
     for (const Case& c : cases) {
         std::vector<Command> commands;
@@ -121,6 +137,71 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         EXPECT_FALSE(ParseScript(c.script, &commands, &error)) << c.script;
         EXPECT_EQ(error.line, c.line) << c.script;
         EXPECT_TRUE(error.message.starts_with(c.message)) << c.script << " gave: " << error.message;
+    }
+}
+
+// Every kind of journal line reads back as the entry it was written from,
+// whatever characters a setting's value or a typed character hold.
+TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
+    using journal::Entry;
+    using IK = backend::InputEvent::Kind;
+    auto input = [](DWORD ms, IK kind, int x, int y, int button, int vk, unsigned ch) {
+        Entry e;
+        e.kind = Entry::Kind::Input;
+        e.ms = ms;
+        e.input = backend::InputEvent{kind, x, y, button, vk, ch};
+        return e;
+    };
+    std::vector<Entry> entries;
+    Entry seconds;
+    seconds.seconds = 1797353271;
+    entries.push_back(seconds);
+    for (std::optional<std::string> value : {std::optional<std::string>{}, std::optional<std::string>{""},
+                                              std::optional<std::string>{"120,3,Ann # Bo=x  "}}) {
+        Entry setting;
+        setting.kind = Entry::Kind::Setting;
+        setting.section = "Floxar";
+        setting.key = "HighScore1";
+        setting.value = value;
+        entries.push_back(setting);
+    }
+    Entry tick;
+    tick.kind = Entry::Kind::Tick;
+    tick.ms = 4294967295u;
+    tick.timer = 2;
+    entries.push_back(tick);
+    entries.push_back(input(1, IK::MouseMove, -3, 479, 0, 0, 0));
+    entries.push_back(input(2, IK::ButtonDown, 10, 20, 1, 0, 0));
+    entries.push_back(input(3, IK::ButtonUp, 10, 20, 0, 0, 0));
+    entries.push_back(input(4, IK::DoubleClick, 7, 8, 0, 0, 0));
+    for (int vk : std::initializer_list<int>{'A', '7', VK_ESCAPE, VK_F1, VK_F1 + 1, VK_MENU, VK_NEXT})
+        for (IK kind : {IK::KeyDown, IK::KeyUp}) entries.push_back(input(5, kind, 0, 0, 0, vk, 0));
+    for (unsigned ch : std::initializer_list<unsigned>{'a', ' ', '#', '5', 233u, 13u}) entries.push_back(input(6, IK::Char, 0, 0, 0, 0, ch));
+    for (IK kind : {IK::FocusLost, IK::FocusGained, IK::CloseRequest}) entries.push_back(input(7, kind, 0, 0, 0, 0, 0));
+
+    const std::string text = JournalText(1797353270, entries);
+    EXPECT_NE(text.find("\nat 5 key-down Esc\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nat 6 char 32\n"), std::string::npos) << text;
+    const auto c = Parse(text);
+    ASSERT_EQ(c.size(), entries.size() + 1);
+    EXPECT_EQ(c[0].kind, K::JournalStart);
+    EXPECT_EQ(c[0].number, 1797353270u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& want = entries[i];
+        const Entry& got = c[i + 1].entry;
+        EXPECT_EQ(c[i + 1].kind, K::JournalEntry);
+        EXPECT_EQ(JournalLine(got), JournalLine(want));
+        EXPECT_EQ(got.kind, want.kind) << JournalLine(want);
+        EXPECT_EQ(got.ms, want.ms) << JournalLine(want);
+        EXPECT_EQ(got.seconds, want.seconds) << JournalLine(want);
+        EXPECT_EQ(got.timer, want.timer) << JournalLine(want);
+        EXPECT_EQ(got.value, want.value) << JournalLine(want);
+        EXPECT_EQ(got.input.kind, want.input.kind) << JournalLine(want);
+        EXPECT_EQ(got.input.x, want.input.x) << JournalLine(want);
+        EXPECT_EQ(got.input.y, want.input.y) << JournalLine(want);
+        EXPECT_EQ(got.input.button, want.input.button) << JournalLine(want);
+        EXPECT_EQ(got.input.virtualKey, want.input.virtualKey) << JournalLine(want);
+        EXPECT_EQ(got.input.character, want.input.character) << JournalLine(want);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/journal/journal.h"
 #include "platform/kernel/profile_storage.h"
 #include "platform/kernel/profile_text.h"
 #include "platform/win.h"
@@ -118,14 +119,14 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     ProfileText text = ReadText(file);
     if (!section) return CopyOutList(text.Sections(), buffer, size);
     if (!key) return CopyOutList(text.Keys(TrimName(section)), buffer, size);
-    std::optional<std::string_view> value = text.Value(TrimName(section), TrimName(key));
-    return CopyOut(value ? *value : std::string_view(defaultValue ? defaultValue : ""), buffer, size);
+    const std::optional<std::string> value = journal::Setting(TrimName(section), TrimName(key), text.Value(TrimName(section), TrimName(key)));
+    return CopyOut(value ? std::string_view(*value) : std::string_view(defaultValue ? defaultValue : ""), buffer, size);
 }
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     if (!section || !key) return static_cast<UINT>(defaultValue);
     ProfileText text = ReadText(file);
-    std::optional<std::string_view> value = text.Value(TrimName(section), TrimName(key));
+    const std::optional<std::string> value = journal::Setting(TrimName(section), TrimName(key), text.Value(TrimName(section), TrimName(key)));
     if (!value) return static_cast<UINT>(defaultValue);
     std::string_view s = *value;
     bool negative = false;
@@ -160,6 +161,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         if (const char* problem = KeyNameProblem(keyName)) return Refuse(what, std::string(problem) + ": " + Printable(key));
     }
     if (value && std::strpbrk(value, "\r\n")) return Refuse(what, "the value for key " + Printable(keyName) + " holds a line break");
+    // A replayed game keeps its settings in memory, never in the player's file.
+    if (key && journal::KeepSetting(sectionName, keyName, value)) return TRUE;
+    if (!journal::SettingsWritable()) return TRUE;
 
     std::string reason;
     if (!std::strchr(file, '/') && !kernel::MakeDirectories(kernel::ConfigDirectory(), &reason)) return Refuse(what, reason);

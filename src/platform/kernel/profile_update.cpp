@@ -4,10 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "platform/journal/journal.h"
 #include "platform/kernel/profile_storage.h"
 #include "platform/win.h"
 
 void UpdatePrivateProfile(LPCSTR file, const std::function<void()>& update) {
+    if (!journal::SettingsWritable()) {
+        update();  // its reads come from the journal and its writes go nowhere
+        return;
+    }
     std::string path = ProfilePath(file);
     std::string reason;
     // The directory must exist to be locked; the writes would make it anyway.

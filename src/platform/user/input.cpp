@@ -11,6 +11,7 @@
 #include <array>
 #include <deque>
 
+#include "platform/journal/journal.h"
 #include "platform/user/focus.h"
 #include "platform/user/frame.h"
 #include "platform/user/window_table.h"
@@ -200,13 +201,16 @@ bool LastPressWasDoubleClick() { return doubleClicked; }
 bool TakeInputMessage(MSG* msg) {
     for (;;) {
         InputEvent e{};
-        if (!raw.empty()) {
+        if (journal::Replaying()) {
+            if (!journal::TakeInput(&e)) return false;
+        } else if (!raw.empty()) {
             e = raw.front();
             raw.pop_front();
         } else {
             backend::Backend& b = backend::Current();
             if (!b.WaitEvent(&e, b.NowMs())) return false;
         }
+        journal::InputTaken(e, backend::Current().NowMs());
         if (Translate(e, msg)) return true;
     }
 }

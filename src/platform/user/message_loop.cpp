@@ -4,8 +4,10 @@
 // shows what changed on the screen and blocks in the back end until input
 // comes or the next timer falls due.
 #include <deque>
+#include <optional>
 
 #include "platform/backend/backend.h"
+#include "platform/journal/journal.h"
 #include "platform/user/frame.h"
 #include "platform/user/input.h"
 #include "platform/user/message_queue.h"
@@ -99,7 +101,9 @@ BOOL GetMessage(MSG* msg, HWND filter, UINT first, UINT last) {
         if (TakeDueTimer(msg)) return TRUE;
         PresentChanges();
         backend::InputEvent event{};
-        if (backend::Current().WaitEvent(&event, NextTimerDue())) QueueRawInput(event);
+        // In a replay the journal, not the clock, says when a timer fires.
+        const auto deadline = journal::Replaying() ? std::nullopt : NextTimerDue();
+        if (backend::Current().WaitEvent(&event, deadline)) QueueRawInput(event);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/journal/journal.h"
 #include "platform/user/screen.h"
 #include "platform/user/window_table.h"
 
@@ -28,6 +29,21 @@ DWORD Now() { return backend::Current().NowMs(); }
 // Clock values wrap after 49 days: compare by difference.
 bool Reached(DWORD now, DWORD due) { return static_cast<std::int32_t>(now - due) >= 0; }
 
+// A replay fires a timer only where the journal says, at its time; a tick of
+// a timer that is not set is left for the runner to report.
+bool TakeJournalTick(MSG* msg) {
+    const journal::Entry* tick = journal::NextOf(journal::Entry::Kind::Tick);
+    if (tick == nullptr) return false;
+    auto it = std::find_if(timers.begin(), timers.end(), [tick](const Timer& t) { return t.id == tick->timer; });
+    if (it == timers.end()) return false;
+    journal::Take(*tick);
+    journal::TickTaken(it->id, Now());
+    it->due = Now() + it->period;
+    *msg = MSG{it->window, WM_TIMER, it->id, 0, Now(), {}};
+    GetCursorPos(&msg->pt);
+    return true;
+}
+
 }  // namespace
 
 std::optional<DWORD> NextTimerDue() {
@@ -40,11 +56,13 @@ std::optional<DWORD> NextTimerDue() {
 }
 
 bool TakeDueTimer(MSG* msg) {
+    if (journal::Replaying()) return TakeJournalTick(msg);
     const DWORD now = Now();
     Timer* first = nullptr;
     for (Timer& t : timers)
         if (Reached(now, t.due) && (first == nullptr || static_cast<std::int32_t>(t.due - first->due) < 0)) first = &t;
     if (first == nullptr) return false;
+    journal::TickTaken(first->id, now);
     first->due = now + first->period;
     *msg = MSG{first->window, WM_TIMER, first->id, 0, now, {}};
     GetCursorPos(&msg->pt);
@@ -100,4 +118,4 @@ BOOL KillTimer(HWND w, UINT id) {
 
 DWORD GetTickCount() { return Now(); }
 
-DWORD GetClockSeconds() { return backend::Current().NowSeconds(); }
+DWORD GetClockSeconds() { return journal::Seconds(backend::Current().NowSeconds()); }

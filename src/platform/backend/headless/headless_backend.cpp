@@ -1,6 +1,7 @@
 #include "platform/backend/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,10 @@ DWORD HeadlessBackend::NowSeconds() {
 void HeadlessBackend::SetSeconds(DWORD seconds) {
     secondsBase_ = seconds;
     msAtSecondsBase_ = nowMs_;
+}
+
+void HeadlessBackend::SetClock(DWORD ms) {
+    if (static_cast<std::int32_t>(ms - nowMs_) > 0) nowMs_ = ms;
 }
 
 void HeadlessBackend::StartWait(DWORD ms) { waitEnd_ = nowMs_ + ms; }

@@ -36,6 +36,10 @@ public:
     // Sets the wall clock; it then goes on with the virtual clock.
     void SetSeconds(DWORD seconds);
 
+    // Moves the millisecond clock on to `ms` (a replay's recorded moment);
+    // it never goes back.
+    void SetClock(DWORD ms);
+
     // Input the program receives before it blocks again.
     void QueueInput(const InputEvent& event) { input_.push_back(event); }
 

@@ -1,5 +1,7 @@
 #include "platform/backend/headless/script_parser.h"
 
+#include "platform/backend/headless/journal_lines.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -185,9 +187,17 @@ bool ParseLine(std::string_view line, ParseError* error, Command* c) {
     } else if (name == "dump" || name == "sound-log") {
         c->kind = name == "dump" ? K::Dump : K::SoundLog;
         if (!ReadFile(in, c)) return false;
+    } else if (name == "end-dump") {
+        c->kind = K::EndDump;
+        if (!ReadFile(in, c)) return false;
     } else if (name == "quit") {
         c->kind = K::Quit;
     } else {
+        switch (ParseJournalLine(name, line, words, c, &error->message)) {
+            case JournalLineResult::Parsed: return true;
+            case JournalLineResult::Bad: return false;
+            case JournalLineResult::NotOne: break;
+        }
         return in.Fail("unknown command '" + std::string(name) + "'");
     }
     return in.Finish();
@@ -216,6 +226,7 @@ bool ParseKeyChord(std::string_view name, KeyChord* chord) {
 bool ParseScript(std::string_view text, std::vector<Command>* commands, ParseError* error) {
     commands->clear();
     int lineNumber = 0;
+    bool inJournal = false;  // from `journal` to the next line that lets the clock run
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -230,6 +241,16 @@ bool ParseScript(std::string_view text, std::vector<Command>* commands, ParseErr
             error->line = lineNumber;
             return false;
         }
+        using K = Command::Kind;
+        if (c.kind == K::JournalEntry && !inJournal) {
+            error->line = lineNumber;
+            error->message = "journal lines come after a 'journal' line and before any wait, time or input";
+            return false;
+        }
+        if (c.kind == K::JournalStart) inJournal = true;
+        if (c.kind == K::Time || c.kind == K::Wait || c.kind == K::Move || c.kind == K::Click || c.kind == K::ScreenClick ||
+            c.kind == K::Key || c.kind == K::Type)
+            inJournal = false;
         commands->push_back(std::move(c));
     }
     return true;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/journal/journal.h"
 #include "platform/win.h"
 
 namespace script {
@@ -19,7 +20,7 @@ struct KeyChord {
 enum class ShotTarget { Main, Next, Screen };
 
 struct Command {
-    enum class Kind { Time, Wait, Move, Click, ScreenClick, Key, Type, Screenshot, Dump, SoundLog, Quit };
+    enum class Kind { Time, Wait, Move, Click, ScreenClick, Key, Type, Screenshot, Dump, SoundLog, Quit, JournalStart, JournalEntry, EndDump };
     Kind kind = Kind::Quit;
     int line = 0;
     DWORD number = 0;       // time: seconds; wait: milliseconds
@@ -27,6 +28,7 @@ struct Command {
     KeyChord chord;         // key
     std::string text;       // type: the characters; screenshot, dump, sound-log: the file
     ShotTarget target = ShotTarget::Screen;
+    journal::Entry entry;   // journal lines (journal_lines.h)
 };
 
 struct ParseError {

@@ -14,6 +14,7 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/headless/png_file.h"
 #include "platform/backend/headless/script_parser.h"
+#include "platform/journal/journal.h"
 #include "platform/sound/sound_log.h"
 #include "platform/user/modal.h"
 #include "platform/user/screen.h"
@@ -46,7 +47,10 @@ InputEvent Key(InputEvent::Kind kind, int virtualKey) {
     return e;
 }
 
-class ScriptRun {
+// Between a `journal` line and the next line that lets the clock run, the
+// program takes its input, ticks, seconds and settings from the journal lines
+// at its own decisions; the other lines run when it has nothing left to do.
+class ScriptRun final : public journal::Source {
 public:
     ScriptRun(std::string path, std::vector<Command> commands, const Hooks& hooks, HeadlessBackend& backend)
         : path_(std::move(path)), commands_(std::move(commands)), hooks_(hooks), backend_(backend) {}
@@ -60,7 +64,23 @@ public:
             return Idle::Progress;
         }
         while (!quitting_ && next_ < commands_.size()) {
-            const Command& c = commands_[next_++];
+            const Command& c = commands_[next_];
+            if (c.kind == Command::Kind::JournalEntry) {
+                // Let the program look once more; a line it still leaves is
+                // one the recorded program took and this one does not.
+                if (journalMode_ && wokeFor_ != next_) {
+                    wokeFor_ = next_;
+                    return Idle::Wake;
+                }
+                // Reads the recorded program made while it closed: the end
+                // of the script closes this one, and it takes them then.
+                if (journalMode_ && OnlyReadsLeft()) break;
+                Report(c.line, "the replay went another way than the recording: the program does not take this line here");
+                failed_ = true;
+                quitting_ = true;
+                break;
+            }
+            ++next_;
             switch (Run(c)) {
                 case Outcome::NextLine: break;
                 case Outcome::GaveWork: return Idle::Progress;
@@ -74,12 +94,44 @@ public:
 
     bool failed() const { return failed_; }
 
+    bool OnlyReadsLeft() const {
+        for (std::size_t i = next_; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            using K = Command::Kind;
+            if (c.kind == K::JournalEntry ? c.entry.kind == journal::Entry::Kind::Input || c.entry.kind == journal::Entry::Kind::Tick
+                                          : c.kind != K::EndDump && c.kind != K::Quit)
+                return false;
+        }
+        return true;
+    }
+
+    // The `end-dump` lines, written now that the program has ended.
+    void WriteEndDumps() {
+        for (const Command& c : commands_)
+            if (c.kind == Command::Kind::EndDump && Dump(c) == Outcome::Failed) failed_ = true;
+    }
+
+    // A leading `journal` line runs before the program starts: its settings
+    // and seconds are read before it first waits.
+    void RunLeadingJournalStart() {
+        if (next_ < commands_.size() && commands_[next_].kind == Command::Kind::JournalStart) Run(commands_[next_++]);
+    }
+
+    bool Deciding() override { return journalMode_; }
+    bool HoldsSettings() override { return holdsSettings_; }
+    const journal::Entry* Next() override {
+        if (!journalMode_ || next_ >= commands_.size() || commands_[next_].kind != Command::Kind::JournalEntry) return nullptr;
+        return &commands_[next_].entry;
+    }
+    void Take() override { ++next_; }
+    void SetClock(DWORD ms) override { backend_.SetClock(ms); }
+
     // The first line the program ended before, if any needed running (a
     // `quit` after the program has closed itself asks for nothing).
     const Command* Unrun() const {
         if (quitting_) return nullptr;
         for (std::size_t i = next_; i < commands_.size(); ++i)
-            if (commands_[i].kind != Command::Kind::Quit) return &commands_[i];
+            if (commands_[i].kind != Command::Kind::Quit && commands_[i].kind != Command::Kind::EndDump) return &commands_[i];
         return nullptr;
     }
 
@@ -109,7 +161,18 @@ private:
 
     Outcome Run(const Command& c) {
         using K = Command::Kind;
+        if (c.kind == K::Time || c.kind == K::Wait || c.kind == K::Move || c.kind == K::Click || c.kind == K::ScreenClick ||
+            c.kind == K::Key || c.kind == K::Type)
+            journalMode_ = false;  // from here timers run by the clock again
         switch (c.kind) {
+            case K::JournalStart:
+                backend_.SetSeconds(c.number);
+                journalMode_ = true;
+                holdsSettings_ = true;
+                return Outcome::NextLine;
+            case K::JournalEntry:  // taken by the program, never run here
+            case K::EndDump:       // written once the program has ended
+                return Outcome::NextLine;
             case K::Time:
                 backend_.SetSeconds(c.number);
                 return Outcome::NextLine;
@@ -218,6 +281,9 @@ private:
     bool failed_ = false;
     int quitRounds_ = 0;
     bool modalsEnded_ = false;
+    bool journalMode_ = false;
+    bool holdsSettings_ = false;
+    std::size_t wokeFor_ = static_cast<std::size_t>(-1);
 };
 
 // A script is a file or a pipe of text, never a directory or a device, and
@@ -290,6 +356,8 @@ int RunScript(const std::string& path, const Hooks& hooks, const std::function<i
     ScriptRun run(path, std::move(commands), hooks, headless);
     headless.SetIdleHandler([&run] { return run.OnIdle(); });
     backend::SetBackend(&headless);
+    journal::SetSource(&run);
+    run.RunLeadingJournalStart();
 
     int status = 0;
     bool ended = true;
@@ -298,6 +366,7 @@ int RunScript(const std::string& path, const Hooks& hooks, const std::function<i
     } catch (const ProgramWontEnd&) {
         ended = false;
     }
+    journal::SetSource(nullptr);
     headless.SetIdleHandler(nullptr);
     backend::SetBackend(&previous);
 
@@ -305,6 +374,7 @@ int RunScript(const std::string& path, const Hooks& hooks, const std::function<i
         std::fprintf(stderr, "%s: the program did not end when the script was over\n", path.c_str());
         return 2;
     }
+    run.WriteEndDumps();
     if (run.failed()) return 2;
     if (const Command* unrun = run.Unrun()) {
         run.Report(unrun->line, "the program ended before this line could run");

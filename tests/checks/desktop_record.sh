@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# A game recorded on the real desktop replays exactly without a screen: the
+# program runs under a virtual X server with --record and is played by real
+# key presses and clicks through the About box, the stage's setup, a few
+# placements, a pause and its resume, a focus change, Accelerate, the spill
+# and the name entry; then the recording runs headless and ends in the state
+# the desktop game ended in, field for field, writing no settings.
+set -euo pipefail
+build=${2:-build}
+floxar="$build/floxar"
+to_screen="$build/floxar-xwd_screen"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+[ -x "$floxar" ] || fail "$floxar was not built"
+[ -x "$to_screen" ] || fail "$to_screen was not built"
+if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$floxar" 2>&1 </dev/null | grep -q "no desktop back end"; then
+    echo "SKIP: this build has no desktop back end (SDL 2 was not found)"
+    exit 0
+fi
+for tool in Xvfb xdotool xwd xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs xvfb, xdotool, x11-apps and x11-utils)"
+done
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb could not be started: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/config"
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
+    timeout 120 "$floxar" --scale 2 --record "$work/game.txt" >"$work/game.log" 2>&1 &
+game_pid=$!
+window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
+for _ in $(seq 50); do
+    xdotool windowfocus --sync "$window_id" 2>/dev/null && break  # refused until the window is mapped
+    sleep 0.2
+done
+
+# The scripted runner's screen after SCRIPT lines, and its dump.
+reference() {  # NAME SECONDS SCRIPT...
+    local name=$1 seconds=$2
+    shift 2
+    { printf 'time %s\n' "$seconds"; printf '%s\n' "$@"; printf 'screenshot %s screen\ndump %s\n' "$work/$name.png" "$work/$name.json"; } >"$work/$name.txt"
+    XDG_CONFIG_HOME="$work/headless" "$floxar" --headless --script "$work/$name.txt" || fail "the scripted run '$name' failed"
+}
+shows() {  # REF: the window shows the runner's screen of REF (the cursor's square aside)
+    xwd -id "$window_id" -silent >"$work/window.xwd" 2>/dev/null &&
+        "$to_screen" "$work/window.xwd" 2 "$work/window.png" "$work/$1.png" 320 240 2>"$work/why"
+}
+mkdir -p "$work/headless"
+
+# The About box, then the stage builds itself (the pieces' flight); the stage
+# dealt is found by the second it was dealt in, as the runner draws it.
+xdotool mousemove --window "$window_id" 640 480
+first=$(date +%s)
+xdotool key Return
+seed=""
+for _ in $(seq 100); do
+    sleep 0.2
+    for t in $(seq "$first" "$(date +%s)"); do
+        [ -f "$work/stage$t.png" ] || reference "stage$t" "$t" 'key Enter' 'wait 3000'
+        if shows "stage$t"; then
+            seed=$t
+            break 2
+        fi
+    done
+done
+[ -n "$seed" ] || fail "the window never showed the first stage of a second from $first on: $(cat "$work/why")"
+
+# Placements that let the liquid score before it spills (a score enters the
+# table): the runner tries the Start's neighbours, after laying a few pieces
+# of the queue out of the way first.
+numbers() { tr -c '0-9' ' ' | tr -s ' ' '\n' | grep -v '^$'; }
+mapfile -t board < <(grep -o '"board":.*' "$work/stage$seed.json" | numbers | head -240)
+sc=$(grep -o '"startCol":[0-9]*' "$work/stage$seed.json" | head -n1 | numbers)
+sr=$(grep -o '"startRow":[0-9]*' "$work/stage$seed.json" | head -n1 | numbers)
+free() { [ "$1" -ge 0 ] && [ "$1" -lt 15 ] && [ "$2" -ge 0 ] && [ "$2" -lt 8 ] && [ "${board[$((($1 * 8 + $2) * 2))]}" -eq 1 ]; }  # an empty square
+aside=()
+for c in $(seq 0 14); do
+    for r in $(seq 0 7); do
+        if free "$c" "$r" && [ $(((c - sc) * (c - sc) + (r - sr) * (r - sr))) -ge 16 ] && [ ${#aside[@]} -lt 5 ]; then aside+=("$c $r"); fi
+    done
+done
+plan=""
+for k in 2 3 4 5 0 1; do
+    for n in "$((sc + 1)) $sr" "$((sc - 1)) $sr" "$sc $((sr + 1))" "$sc $((sr - 1))"; do
+        read -r c r <<<"$n"
+        free "$c" "$r" || continue
+        squares=("${aside[@]:0:k}" "$n")
+        lines=('key Enter' 'wait 3000')
+        for sq in "${squares[@]}"; do
+            read -r c r <<<"$sq"
+            lines+=("click $((28 + 32 * c)) $((28 + 32 * r))" 'wait 300')
+        done
+        reference try "$seed" "${lines[@]}" 'key A' 'wait 8000'
+        if [ "$(grep -o '"score":[0-9]*' "$work/try.json" | numbers)" -gt 0 ]; then
+            plan=("${squares[@]}")
+            break 2
+        fi
+    done
+done
+[ -n "$plan" ] || fail "no placements found that score in the stage of second $seed"
+for sq in "${plan[@]}"; do
+    read -r c r <<<"$sq"
+    xdotool mousemove --window "$window_id" $(((37 + 32 * c) * 2)) $(((75 + 32 * r) * 2)) click 1
+    sleep 0.4
+done
+# A pause by Esc and its resume by Space.
+xdotool key Escape
+sleep 0.5
+xdotool key space
+sleep 0.3
+# Away from the window and back.
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+xdotool windowfocus "$root"
+sleep 1
+xdotool windowfocus --sync "$window_id"
+sleep 0.3
+# Accelerate: the liquids start at once and soon spill; the name goes into the table.
+xdotool key a
+sleep 8
+xdotool type --delay 100 Tess
+xdotool key Return
+sleep 1
+xdotool key Return
+sleep 0.5
+
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the recorded game ended with status $status: $(cat "$work/game.log")"
+[ -s "$work/game.txt" ] && [ -s "$work/game.txt.json" ] || fail "the recording was not written: $(cat "$work/game.log")"
+for line in '^journal [0-9]' '^seconds ' '^setting Floxar HighScore1' ' tick ' ' key-down Esc$' ' down left ' ' focus-lost$' ' focus-gained$' ' key-down A$' ' close$'; do
+    grep -q -- "$line" "$work/game.txt" || fail "the recording has no line matching '$line'"
+done
+grep -q '"highNames":\["[^"]*[Tt]' "$work/game.txt.json" || fail "the name never went into the table: $(grep -o '"highNames":[^]]*]' "$work/game.txt.json")"
+
+# The replay: headless, its own (empty) settings directory, the dump written once it has ended.
+mkdir -p "$work/replay-config"
+{ cat "$work/game.txt"; echo "end-dump $work/replay.json"; } >"$work/replay.txt"
+XDG_CONFIG_HOME="$work/replay-config" "$floxar" --headless --script "$work/replay.txt" || fail "the replay failed"
+if ! cmp -s "$work/game.txt.json" "$work/replay.json"; then
+    diff <(tr ',' '\n' <"$work/game.txt.json") <(tr ',' '\n' <"$work/replay.json") | head -20 >&2
+    fail "the replay ended in another state than the recorded game"
+fi
+[ -z "$(ls -A "$work/replay-config")" ] || fail "the replay wrote settings: $(ls -A "$work/replay-config")"
+echo "record ok ($(grep -c '^at ' "$work/game.txt") lines taken, score $(grep -o '"score":[0-9]*' "$work/game.txt.json"))"

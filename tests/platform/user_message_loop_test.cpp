@@ -69,6 +69,15 @@ TEST_F(MessageLoop, ATimerTicksOnAcrossTheClocksWrap) {
     EXPECT_EQ(times, (std::vector<DWORD>{0xFFFFFFFFu - 4, 5, 15}));
 }
 
+TEST_F(MessageLoop, ATimerOfTheLongestPeriodIsNotDueAtOnce) {
+    HWND w = Top(kFramed, {0, 0, 100, 100});
+    SetTimer(w, 1, 0xFFFFFFFFu, nullptr);
+    Headless().PassTime(1000);
+    DispatchAll();
+    EXPECT_TRUE(Received(WM_TIMER, w).empty());
+    EXPECT_EQ(user::WindowTimers(w), (std::vector<std::pair<UINT, UINT>>{{1, 0x7FFFFFFFu}}));
+}
+
 TEST_F(MessageLoop, TimersNeedALiveWindow) {
     HWND w = Top(kFramed, {0, 0, 100, 100});
     SetTimer(w, 3, 10, nullptr);

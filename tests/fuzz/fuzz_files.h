@@ -5,18 +5,25 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace fuzz {
 
 inline const std::string& ScratchDirectory() {
+    // A plain array: it outlives every object, so the removal at exit can read it.
+    static char name[] = "/tmp/floxar-fuzz-XXXXXX";
     static const std::string dir = [] {
-        char name[] = "/tmp/floxar-fuzz-XXXXXX";
         if (!mkdtemp(name)) {
             std::perror("floxar fuzz: mkdtemp");
             abort();
         }
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(name, ignored);
+        });
         return std::string(name);
     }();
     return dir;

@@ -25,19 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kernel::ProfileText profile(read.text);
     if (profile.Text() != text) abort();  // nothing changed: every byte as found
 
-    // Every section and key the file names, through the program's own call.
+    // Every section and key the file names, through the program's own call,
+    // into buffers of awkward sizes (each call reads the file again).
+    static constexpr int kSizes[] = {1, 2, 17, 300};
     std::vector<char> buffer(300);
-    for (int size : {1, 2, 3, 17, 300}) {
-        GetPrivateProfileString(nullptr, nullptr, "", buffer.data(), size, path.c_str());
-        for (const std::string& section : profile.Sections()) {
-            GetPrivateProfileString(section.c_str(), nullptr, "", buffer.data(), size, path.c_str());
-            for (const std::string& key : profile.Keys(section))
-                GetPrivateProfileString(section.c_str(), key.c_str(), "d", buffer.data(), size, path.c_str());
-        }
+    GetPrivateProfileString(nullptr, nullptr, "", buffer.data(), kSizes[size % 4], path.c_str());
+    int calls = 0;
+    for (const std::string& section : profile.Sections()) {
+        GetPrivateProfileString(section.c_str(), nullptr, "", buffer.data(), kSizes[calls++ % 4], path.c_str());
+        for (const std::string& key : profile.Keys(section))
+            GetPrivateProfileString(section.c_str(), key.c_str(), "d", buffer.data(), kSizes[calls++ % 4], path.c_str());
     }
     GetPrivateProfileInt("Floxar", "Sound", 3, path.c_str());
 
-    // An edit and its undoing touch only the lines they must.
+    // A value set reads back as written, whatever else the file holds.
     kernel::ProfileText edited(read.text);
     edited.Set("Floxar", "HighScore1", "1,2,Fuzz");
     edited.RemoveKey("Floxar", "AutoCursor");

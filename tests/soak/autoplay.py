@@ -174,7 +174,9 @@ class Soak:
         wait, ready = self.setup_end(game)
         if game.stages_played == 1:
             self.check_table(self.read_dump(game.about), f"game {game.number}: the table read at start-up")
-        game.add(f"wait {wait}")
+        # In the same steps as the probe: where a wait ends can shift the
+        # setup's ticks (one long wait ended the flight 100 ms later).
+        game.add(*[f"wait {SETUP_STEP_MS}"] * (wait // SETUP_STEP_MS))
         foreseen = self.layout(game.seed & 0xFFFF, game.stage, 400)
         where = f"game {game.number} stage {game.stage} (seed {game.seed & 0xFFFF})"
         check(ready["stage"] == game.stage, f"{where}: the dump is at stage {ready['stage']}")

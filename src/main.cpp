@@ -22,6 +22,7 @@
 #endif
 #include "platform/journal/journal.h"
 #include "platform/win.h"
+#include "shell/command_line.h"
 #include "shell/script_dump.h"
 #include "shell/startup.h"
 
@@ -50,87 +51,7 @@ constexpr const char* kUsage =
     "in $XDG_CONFIG_HOME when it is set, else in a temporary directory removed at the\n"
     "end: a script never touches the player's own table.\n";
 
-struct Options {
-    bool help = false;
-    bool version = false;
-    bool headless = false;
-    std::optional<std::string> script;
-    std::optional<std::string> configDir;
-    std::optional<std::string> record;
-    int scale = 0;  // 0: the largest whole factor that fits the display
-    bool fullscreen = false;
-    std::string commandLine;  // the arguments as one text, as WinMain receives them
-    bool bad = false;         // a mistake that stops the run (exit status 2)
-};
-
 void Warn(const std::string& message) { std::fprintf(stderr, "floxar: %s\n", message.c_str()); }
-
-std::optional<int> ParseScale(std::string_view text) {
-    if (text.size() != 1 || text[0] < '1' || text[0] > '8') return std::nullopt;
-    return text[0] - '0';
-}
-
-// "--name VALUE" or "--name=VALUE"; nullopt when the option is not `name`.
-std::optional<std::optional<std::string>> OptionValue(std::string_view name, int argc, char** argv, int* i) {
-    std::string_view arg = argv[*i];
-    if (arg == name) {
-        if (*i + 1 < argc) return std::string(argv[++*i]);
-        return std::optional<std::string>{};
-    }
-    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
-        return std::string(arg.substr(name.size() + 1));
-    return std::nullopt;
-}
-
-Options ParseCommandLine(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        if (!o.commandLine.empty()) o.commandLine += ' ';
-        o.commandLine += argv[i];
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (auto script = OptionValue("--script", argc, argv, &i)) {
-            if (!*script || script->value().empty()) {
-                Warn("--script needs a FILE");
-                o.bad = true;
-            } else {
-                o.script = **script;
-            }
-        } else if (auto dir = OptionValue("--config-dir", argc, argv, &i)) {
-            if (!*dir || dir->value().empty()) {
-                Warn("--config-dir needs a DIR");
-                o.bad = true;
-            } else {
-                o.configDir = **dir;
-            }
-        } else if (auto record = OptionValue("--record", argc, argv, &i)) {
-            if (!*record || record->value().empty()) {
-                Warn("--record needs a FILE");
-                o.bad = true;
-            } else {
-                o.record = **record;
-            }
-        } else if (auto scale = OptionValue("--scale", argc, argv, &i)) {
-            auto n = *scale ? ParseScale(**scale) : std::nullopt;
-            if (n) {
-                o.scale = *n;
-            } else {
-                Warn("bad --scale '" + scale->value_or("") + "': the scale is a whole number from 1 to 8");
-                o.bad = true;
-            }
-        } else {
-            Warn("ignoring unknown option '" + std::string(arg) + "' (see floxar --help)");
-        }
-    }
-    return o;
-}
 
 // A directory of our own under $TMPDIR (or /tmp), removed with everything in
 // it when the run ends.
@@ -193,6 +114,7 @@ HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{
 
 int main(int argc, char** argv) {
     Options options = ParseCommandLine(argc, argv);
+    for (const std::string& warning : options.warnings) Warn(warning);
     if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;

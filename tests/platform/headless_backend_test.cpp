@@ -65,6 +65,30 @@ TEST_F(HeadlessBackendTest, PassTimeMayGoPastTheEndOfAWait) {
     EXPECT_EQ(idles, 1);
 }
 
+// 2^32 ms after the start the millisecond clock wraps to 0; deadlines are
+// read by their distance from now, and the wall clock does not wrap with it.
+TEST_F(HeadlessBackendTest, WaitsAndDeadlinesCarryOnAcrossTheClocksWrap) {
+    int idles = 0;
+    b.SetIdleHandler([&] { ++idles; return Idle::Wake; });
+    b.SetSeconds(1000);
+    b.PassTime(0xFFFFFFFFu - 99);  // 100 ms before the wrap
+    b.StartWait(300);
+    EXPECT_FALSE(b.WaitEvent(&event, 0xFFFFFFFFu - 49));
+    EXPECT_EQ(b.NowMs(), 0xFFFFFFFFu - 49);
+    EXPECT_FALSE(b.WaitEvent(&event, 50u));  // due past the wrap, inside the wait
+    EXPECT_EQ(b.NowMs(), 50u);
+    EXPECT_FALSE(b.WaitEvent(&event, 0xFFFFFFF0u));  // long passed: a poll
+    EXPECT_EQ(b.NowMs(), 50u);
+    EXPECT_EQ(idles, 0);
+    EXPECT_FALSE(b.WaitEvent(&event, 400u));  // beyond the wait: it ends at its end
+    EXPECT_EQ(b.NowMs(), 200u);
+    EXPECT_EQ(idles, 1);
+    EXPECT_EQ(b.NowSeconds(), 1000u + 4294967u);  // 2^32 + 200 ms since it was set
+    b.PassTime(0xFFFFFFFFu);
+    b.PassTime(0xFFFFFFFFu);
+    EXPECT_EQ(b.NowSeconds(), 1000u + 3 * 4294967u + 1);
+}
+
 TEST_F(HeadlessBackendTest, TheWallClockStartsAtZeroAndGoesOnFromWhereItIsSet) {
     EXPECT_EQ(b.NowSeconds(), 0u);
     b.PassTime(1500);

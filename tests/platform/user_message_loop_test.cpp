@@ -60,6 +60,24 @@ TEST_F(MessageLoop, SettingARunningTimerRestartsItWithTheNewPeriod) {
     EXPECT_EQ(Next().time, 300u);
 }
 
+TEST_F(MessageLoop, ATimerTicksOnAcrossTheClocksWrap) {
+    HWND w = Top(kFramed, {0, 0, 100, 100});
+    Headless().PassTime(0xFFFFFFFFu - 14);  // 15 ms before the clock wraps to 0
+    SetTimer(w, 1, 10, nullptr);
+    std::vector<DWORD> times;
+    for (int i = 0; i < 3; ++i) times.push_back(Next().time);
+    EXPECT_EQ(times, (std::vector<DWORD>{0xFFFFFFFFu - 4, 5, 15}));
+}
+
+TEST_F(MessageLoop, ATimerOfTheLongestPeriodIsNotDueAtOnce) {
+    HWND w = Top(kFramed, {0, 0, 100, 100});
+    SetTimer(w, 1, 0xFFFFFFFFu, nullptr);
+    Headless().PassTime(1000);
+    DispatchAll();
+    EXPECT_TRUE(Received(WM_TIMER, w).empty());
+    EXPECT_EQ(user::WindowTimers(w), (std::vector<std::pair<UINT, UINT>>{{1, 0x7FFFFFFFu}}));
+}
+
 TEST_F(MessageLoop, TimersNeedALiveWindow) {
     HWND w = Top(kFramed, {0, 0, 100, 100});
     SetTimer(w, 3, 10, nullptr);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,8 +225,34 @@ TEST(LayoutTool, PrintsTheExamples) {
     EXPECT_NE(b.out.find("\"attempts\": " + std::to_string(MakeStage(100, 15).attempts) + "}"), std::string::npos);
 }
 
+// The pipes the queue offers after the setup, as a game played on draws them.
+TEST(LayoutTool, ForeseesThePipesOfferedAfterTheSetup) {
+    ToolRun r = RunLayoutTool("--pipes 400 1 0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find("\"pipes\": [");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(0, at), "{\"placements\": [[10, 7, 9], [4, 3, 9], [1, 5, 12], [9, 0, 16]], \"queue\": [9, 9, 12, 16, 3, 7], "
+                                   "\"pendingPassMask\": 0, \"attempts\": 2, ");
+    std::vector<int> pipes;
+    std::istringstream list(r.out.substr(at + 10));
+    for (int p; list >> p;) {
+        pipes.push_back(p);
+        list.ignore(1);
+    }
+    ASSERT_EQ(pipes.size(), 400u);
+    EXPECT_EQ(pipes[0], 3);  // the queue's own pipes come first
+    EXPECT_EQ(pipes[1], 7);
+    for (std::size_t i = 0; i < pipes.size(); ++i) {
+        EXPECT_GE(pipes[i], PIECE_HORIZONTAL);
+        EXPECT_LE(pipes[i], PIECE_CROSS);
+        // Drawn in play: never one of the three in front of it.
+        for (std::size_t back = 1; back <= 3 && i >= QUEUE_LENGTH; ++back) EXPECT_NE(pipes[i], pipes[i - back]) << "pipe " << i;
+    }
+}
+
 TEST(LayoutTool, RefusesBadArguments) {
-    for (const char* args : {"", "1", "1 2 3", "x 0", "1 y", "1 16", "1 -1", "65536 0", "-1 0", "1.5 0", "1 0x3", "'' 0"}) {
+    for (const char* args : {"", "1", "1 2 3", "x 0", "1 y", "1 16", "1 -1", "65536 0", "-1 0", "1.5 0", "1 0x3", "'' 0",
+                             "--pipes", "--pipes 1 0", "--pipes x 1 0", "--pipes -1 1 0", "--pipes 100001 1 0"}) {
         ToolRun r = RunLayoutTool(args);
         EXPECT_EQ(r.status, 2) << "[" << args << "]";
         EXPECT_TRUE(r.out.empty()) << "[" << args << "]";

@@ -355,5 +355,13 @@ TEST_F(ScriptedRun, TwoCopiesRunningAtOnceKeepEachOthersEntries) {
     EXPECT_NE(file.find("HighScore1=2,1,Ann\nHighScore2=2,1,Bob\nHighScore3=0,1,\n"), std::string::npos) << file;
 }
 
+TEST_F(ScriptedRun, AGameGoesOnAcrossTheMillisecondClocksWrap) {
+    ASSERT_EQ(Run("clock_wrap.txt"), 0);
+    const std::string play = Dump("play.json");
+    EXPECT_EQ(Number(play, "settingUp"), 0) << "the setup flight ended past the wrap";
+    EXPECT_EQ(Value(play, "timers"), "[[1,250]]");
+    EXPECT_EQ(Number(play, "startDelay") - Number(Dump("later.json"), "startDelay"), 8) << "eight ticks in two seconds";
+}
+
 }  // namespace
 }  // namespace shell_test

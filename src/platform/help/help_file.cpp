@@ -3,15 +3,13 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <sstream>
 
 namespace help {
 
 const Topic* File::Find(int context) const {
-    for (const Topic& t : topics)
-        if (t.context == context) return &t;
-    return nullptr;
+    auto it = byContext.find(context);
+    return it == byContext.end() ? nullptr : &topics[it->second];
 }
 
 namespace {
@@ -112,7 +110,7 @@ private:
             return Fail(line, "unknown header " + std::string(word));
         }
         if (title.empty()) return Fail(line, std::string(word) + " without a title");
-        if (out_->Find(context))
+        if (!out_->byContext.emplace(context, out_->topics.size()).second)
             return Fail(line, context == kIndexContext ? "a second @index" : "topic " + std::to_string(context) + " appears twice");
         out_->topics.push_back(Topic{context, std::string(title), {}});
         return true;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace help {
@@ -30,6 +31,7 @@ struct Topic {
 struct File {
     std::string title;
     std::vector<Topic> topics;  // the index first
+    std::unordered_map<int, std::size_t> byContext;  // context -> place in topics, kept by the parser
 
     const Topic* Find(int context) const;
 };

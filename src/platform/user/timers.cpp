@@ -94,8 +94,9 @@ UINT SetTimer(HWND w, UINT id, UINT periodMs, TIMERPROC proc) {
     Window* win = Find(w);
     if (win == nullptr || win->destroying) return 0;
     // A period of 0 would make a timer due at every look; the clock's
-    // smallest step is the shortest period there is.
-    const UINT period = std::max(periodMs, 1u);
+    // smallest step is the shortest period there is. Times compare by
+    // difference, so a due time 2^31 ms or more ahead would read as passed.
+    const UINT period = std::clamp(periodMs, 1u, 0x7FFFFFFFu);
     const DWORD due = Now() + period;
     for (Timer& t : timers) {
         if (t.window == w && t.id == id) {

@@ -11,7 +11,13 @@ namespace backend {
 DWORD HeadlessBackend::NowSeconds() {
     // The wall clock moves with the virtual clock, so a stage begun a minute
     // later in a script gets another seed, just as it would for a player.
-    return secondsBase_ + (nowMs_ - msAtSecondsBase_) / 1000;
+    return secondsBase_ + static_cast<DWORD>((nowMs_ - msAtSecondsBase_) / 1000);
+}
+
+std::uint64_t HeadlessBackend::Unwrap(DWORD deadlineMs) const {
+    // A deadline up to 2^31 ms behind the clock has passed: it is now.
+    const auto ahead = static_cast<std::int32_t>(deadlineMs - static_cast<DWORD>(nowMs_));
+    return ahead > 0 ? nowMs_ + static_cast<std::uint64_t>(ahead) : nowMs_;
 }
 
 void HeadlessBackend::SetSeconds(DWORD seconds) {
@@ -48,18 +54,20 @@ bool HeadlessBackend::WaitEvent(InputEvent* event, std::optional<DWORD> deadline
             input_.pop_front();
             return true;
         }
-        if (deadlineMs && *deadlineMs <= nowMs_) return false;
+        const bool hasDeadline = deadlineMs.has_value();
+        const std::uint64_t deadline = hasDeadline ? Unwrap(*deadlineMs) : 0;
+        if (hasDeadline && deadline <= nowMs_) return false;
         if (waitEnd_) {
-            if (deadlineMs && *deadlineMs <= *waitEnd_) {
-                nowMs_ = *deadlineMs;
+            if (hasDeadline && deadline <= *waitEnd_) {
+                nowMs_ = deadline;
                 return false;
             }
             nowMs_ = std::max(nowMs_, *waitEnd_);
             waitEnd_.reset();
         }
         if (!idle_) {
-            if (deadlineMs) {
-                nowMs_ = *deadlineMs;
+            if (hasDeadline) {
+                nowMs_ = deadline;
                 return false;
             }
             std::fprintf(stderr, "floxar: the program waits for input, but no input can come in a headless run\n");

@@ -3,6 +3,7 @@
 // screen or audio device at all (screenshots compose the screen on demand).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -20,7 +21,7 @@ public:
     };
     using IdleHandler = std::function<IdleResult()>;
 
-    DWORD NowMs() override { return nowMs_; }
+    DWORD NowMs() override { return static_cast<DWORD>(nowMs_); }
     DWORD NowSeconds() override;
     bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) override;
     void Present(const gdi::Surface&, const RECT&) override {}
@@ -55,11 +56,15 @@ public:
     void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
 
 private:
-    DWORD nowMs_ = 0;
+    // The 32-bit clock the program sees wraps every 49.7 days of virtual
+    // time; inside, time runs on, and a deadline is read by its distance.
+    std::uint64_t Unwrap(DWORD deadlineMs) const;
+
+    std::uint64_t nowMs_ = 0;
     DWORD secondsBase_ = 0;
-    DWORD msAtSecondsBase_ = 0;
+    std::uint64_t msAtSecondsBase_ = 0;
     std::deque<InputEvent> input_;
-    std::optional<DWORD> waitEnd_;
+    std::optional<std::uint64_t> waitEnd_;
     IdleHandler idle_;
 };
 

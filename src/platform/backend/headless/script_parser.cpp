@@ -11,7 +11,7 @@
 namespace script {
 namespace {
 
-constexpr DWORD kLongestWaitMs = 24u * 60 * 60 * 1000;  // keeps the millisecond clock far from wrapping
+constexpr DWORD kLongestWaitMs = 24u * 60 * 60 * 1000;  // far inside the 2^31 ms over which times compare
 
 bool SameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -1,0 +1,42 @@
+// A scratch directory of the fuzzing process's own, for the harnesses that
+// must reach their reader through a file on disk.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+inline const std::string& ScratchDirectory() {
+    // A plain array: it outlives every object, so the removal at exit can read it.
+    static char name[] = "/tmp/floxar-fuzz-XXXXXX";
+    static const std::string dir = [] {
+        if (!mkdtemp(name)) {
+            std::perror("floxar fuzz: mkdtemp");
+            abort();
+        }
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(name, ignored);
+        });
+        return std::string(name);
+    }();
+    return dir;
+}
+
+inline void WriteScratchFile(const std::string& path, std::string_view contents) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::perror(path.c_str());
+        abort();
+    }
+    std::fwrite(contents.data(), 1, contents.size(), f);
+    std::fclose(f);
+}
+
+}  // namespace fuzz

@@ -287,7 +287,7 @@ TEST_F(ScriptedRun, AKillDuringATableSaveLeavesTheOldTableOrTheNew) {
 
 // However large the settings file, a run reads it once to load and once to save.
 TEST_F(ScriptedRun, ALargeSettingsFileIsReadOncePerLoad) {
-    std::string text = "[Floxar]\nSound=5\nHighScore1=7,2,Ann\n";
+    std::string text = "[Floxar]\nSound=5\nHighScore1=7,2,Ann\nHighScore2=0,1,\nHighScore3=0,1,\nHighScore4=0,1,\nHighScore5=0,1,\n";
     while (text.size() < (4u << 20)) text += "[Padding]\nkey=value\n";
     SeedSettings(text);
     int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);

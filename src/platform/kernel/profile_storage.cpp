@@ -268,13 +268,10 @@ bool WritableByUs(const struct stat& st) {
 bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason) {
     // Past a file size limit a write fails with EFBIG; the signal that comes
     // with it would otherwise end the game.
-    static const bool fileSizeSignalIgnored = [] {
-        struct sigaction ignore{};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
-    }();
-    (void)fileSizeSignalIgnored;
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
     RemoveStaleTemporaries(path);
 
     struct stat old{};

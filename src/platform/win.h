@@ -632,9 +632,18 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 std::string ProfilePath(LPCSTR file);  // where a profile file of that name lives
-// Runs `update` holding the lock every write of the file takes, so that its reads
-// and writes of the file form one step that no other copy's write falls into.
-void UpdatePrivateProfile(LPCSTR file, const std::function<void()>& update);
+// Runs `update` as one read-change-write of the file: under the lock every write
+// of the file takes, its reads see one reading of the file and its writes, and
+// its writes reach the disk together in one replacement of the file, or none
+// of them does. `update` runs only when its writes can be applied: not when the
+// lock stays held elsewhere past a few seconds (NotDone) nor when the file is
+// there but cannot be read at all (FileUnreadable); each failure is one line on
+// standard error.
+enum class ProfileUpdate { Done, NotDone, FileUnreadable };
+ProfileUpdate UpdatePrivateProfile(LPCSTR file, const std::function<void()>& update);
+// Runs `read` with the file read once: its reads of the file all look at that
+// one reading, however many keys they ask for.
+void ReadPrivateProfile(LPCSTR file, const std::function<void()>& read);
 
 // ---------------------------------------------------------------------------
 // Sound driver: one voice queue

@@ -84,7 +84,7 @@ void AdvanceHead(int colour) {
         entered.marks |= MARK_ENTERED;
         if ((pieceFlags[entered.piece] & ALL_OPENINGS) == ALL_OPENINGS)
             entered.marks |= Vertical(flow.direction) ? MARK_ENTERED_V : MARK_ENTERED_H;
-        game.score = static_cast<uword>(game.score + (game.accelerated ? 2 : 1));
+        game.score = AddToScore(game.score, game.accelerated ? 2 : 1);
         PostMessage(shell.scoreField, WM_COMMAND, FIELD_REFRESH, 0);
         if (game.score > game.bestScore) {
             game.bestScore = game.score;

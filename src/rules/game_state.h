@@ -165,3 +165,7 @@ extern GameState game;
 
 // flags AND (0x40 << colour), colour 0..3.
 constexpr uword ColourTagBit(int colour, uword flags) { return static_cast<uword>(flags & (0x40u << colour)); }
+
+// A score grows by points and stops at 65535: wrapping round would enter a
+// great result in the table as a small one.
+constexpr uword AddToScore(uword score, unsigned points) { return static_cast<uword>(score + points > 0xFFFFu ? 0xFFFFu : score + points); }

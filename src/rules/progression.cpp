@@ -6,6 +6,7 @@
 #include "rules/stage_generation.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
+#include "shell/settings_file.h"
 #include "shell/shell_state.h"
 #include "sound/tunes.h"
 
@@ -53,7 +54,7 @@ void StageCleared() {
     SetCapture(shell.mainWindow);
     HCURSOR kept = SetCursor(shell.waitCursor);
     PlaySound(SOUND_STAGE_CLEARED);
-    game.score = static_cast<uword>(game.score + 100);
+    game.score = AddToScore(game.score, 100);
     SendCommand(shell.scoreField, FIELD_REFRESH);
     if (game.score > game.bestScore) {
         game.bestScore = game.score;
@@ -96,6 +97,7 @@ void EnterHighScore() {
     // The dialog leaves its text in enteredName; if it cannot run, the last name entered stands.
     DialogBox(shell.instance, IDD_NAME_ENTRY, shell.mainWindow, NameEntryDlgProc);
     CopyName(game.highNames[i], shell.enteredName);
+    HighScoreEntered(i);
     SendCommand(shell.mainWindow, CMD_HIGH_SCORES);
 }
 

@@ -44,4 +44,5 @@ enum ResourceId : int {
     IDS_RESUME = 908,
     IDS_NO_TIMER = 912,
     IDS_STAGE_CLEARED = 913,
+    IDS_SETTINGS_UNREADABLE = 920,
 };

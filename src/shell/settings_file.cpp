@@ -27,8 +27,9 @@ struct Entry {
 };
 using Table = std::array<Entry, HIGH_SCORE_ENTRIES>;
 
-Table knownTable;                 // the table as last read from or written to the file
-std::vector<Entry> entriesOfRun;  // every result this run added, oldest first
+std::vector<Entry> entriesToSave;  // this run's results not yet in the file, oldest first
+bool unreadableFileNoticeDue = false;
+bool unreadableFileNoticeGiven = false;
 
 void MakeKey(char* key, int size, int entry) { wsprintf(key, size, "HighScore%d", entry + 1); }
 
@@ -39,7 +40,7 @@ Entry ReadEntry(int i) {
     GetPrivateProfileString(SETTINGS_SECTION, key, HIGH_SCORE_DEFAULT, value, sizeof value, SETTINGS_FILE);
     const HighScoreValue scanned = ScanHighScoreValue(value);
     Entry e;
-    if (scanned.hasScore) e.score = static_cast<uword>(scanned.score);
+    if (scanned.hasScore) e.score = static_cast<uword>(scanned.score & 0xFFFF);
     // No readable stage number counts as stage 1.
     e.stage = scanned.hasStage ? static_cast<word>(scanned.stage - 1) : 0;
     if (scanned.hasName) e.name = scanned.name;
@@ -61,12 +62,6 @@ void WriteEntry(int i, const Entry& e) {
     WritePrivateProfileString(SETTINGS_SECTION, key, value, SETTINGS_FILE);
 }
 
-Table TableInMemory() {
-    Table t;
-    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) t[i] = Entry{game.highScores[i], game.highStages[i], game.highNames[i]};
-    return t;
-}
-
 void PutInMemory(const Table& t) {
     for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
         game.highScores[i] = t[i].score;
@@ -74,21 +69,6 @@ void PutInMemory(const Table& t) {
         std::strncpy(game.highNames[i], t[i].name.c_str(), HIGH_NAME_SIZE - 1);
         game.highNames[i][HIGH_NAME_SIZE - 1] = '\0';
     }
-}
-
-// Takes out of `from` one entry equal to each entry of `table`.
-void RemoveEach(std::vector<Entry>& from, const Table& table) {
-    for (const Entry& e : table)
-        if (auto it = std::find(from.begin(), from.end(), e); it != from.end()) from.erase(it);
-}
-
-// The results added in memory since the file was last read or written.
-void CollectNewEntries() {
-    const Table now = TableInMemory();
-    std::vector<Entry> added(now.begin(), now.end());
-    RemoveEach(added, knownTable);
-    entriesOfRun.insert(entriesOfRun.end(), added.begin(), added.end());
-    knownTable = now;
 }
 
 // As a finished game enters the table: below every entry with the same score.
@@ -102,16 +82,17 @@ void Insert(Table& t, const Entry& e) {
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// White space, an optional sign and at least one digit; too many digits wrap around.
-bool ScanNumber(std::string_view v, std::size_t& p, int* out) {
+// White space, an optional sign and at least one digit, clamped to [low, high].
+bool ScanNumber(std::string_view v, std::size_t& p, int low, int high, int* out) {
     std::size_t q = p;
     while (q < v.size() && IsSpace(v[q])) ++q;
     bool negative = false;
     if (q < v.size() && (v[q] == '-' || v[q] == '+')) negative = v[q++] == '-';
     if (q >= v.size() || !std::isdigit(static_cast<unsigned char>(v[q]))) return false;
-    std::uint32_t n = 0;
-    while (q < v.size() && std::isdigit(static_cast<unsigned char>(v[q]))) n = n * 10 + static_cast<std::uint32_t>(v[q++] - '0');
-    *out = static_cast<int>(negative ? 0u - n : n);
+    std::int64_t n = 0;
+    while (q < v.size() && std::isdigit(static_cast<unsigned char>(v[q])))
+        n = std::min<std::int64_t>(n * 10 + (v[q++] - '0'), std::int64_t{1} << 32);
+    *out = static_cast<int>(std::clamp<std::int64_t>(negative ? -n : n, low, high));
     p = q;
     return true;
 }
@@ -125,10 +106,11 @@ void SkipSpacesAndCommas(std::string_view v, std::size_t& p) {
 HighScoreValue ScanHighScoreValue(std::string_view value) {
     HighScoreValue out;
     std::size_t p = 0;
-    if (!ScanNumber(value, p, &out.score)) return out;
+    // A score is a 16-bit word however it was written; the stage is held less one in a signed word.
+    if (!ScanNumber(value, p, -32768, 65535, &out.score)) return out;
     out.hasScore = true;
     SkipSpacesAndCommas(value, p);
-    if (!ScanNumber(value, p, &out.stage)) return out;
+    if (!ScanNumber(value, p, -32767, 32768, &out.stage)) return out;
     out.hasStage = true;
     SkipSpacesAndCommas(value, p);
     if (p >= value.size()) return out;
@@ -137,29 +119,70 @@ HighScoreValue ScanHighScoreValue(std::string_view value) {
     return out;
 }
 
-void LoadSettings() {
-    char autoCursor[AUTO_CURSOR_BUFFER];
-    GetPrivateProfileString(SETTINGS_SECTION, "AutoCursor", "On", autoCursor, sizeof autoCursor, SETTINGS_FILE);
-    game.autoCursor = std::strcmp(autoCursor, "Off") != 0 ? 1 : 0;  // only "Off", exactly, turns it off
-    game.soundFlags = static_cast<uword>(GetPrivateProfileInt(SETTINGS_SECTION, "Sound", DEFAULT_SOUND, SETTINGS_FILE));
-    knownTable = ReadTable();
-    entriesOfRun.clear();  // a run's own results begin here
-    PutInMemory(knownTable);
+std::string StoredHighScoreName(unsigned short score, short stage, std::string_view name) {
+    std::string kept;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') kept += c;
+    // Written, read back as the file gives values (blanks around it trimmed, at
+    // most 255 characters) and scanned, until that changes nothing more: a cut
+    // can leave blanks at the end that the next reading would trim.
+    while (true) {
+        char prefix[32];
+        wsprintf(prefix, sizeof prefix, "%d,%d,", score, stage + 1);
+        std::string value = prefix + kept;
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
+        value.resize(std::min<std::size_t>(value.size(), VALUE_BUFFER - 1));
+        const HighScoreValue scanned = ScanHighScoreValue(value);
+        std::string back = scanned.hasName ? scanned.name : std::string();
+        if (back == kept) return kept;
+        kept = std::move(back);
+    }
 }
 
-bool HighScoresChanged() { return TableInMemory() != knownTable; }
+void LoadSettings() {
+    ReadPrivateProfile(SETTINGS_FILE, [] {
+        char autoCursor[AUTO_CURSOR_BUFFER];
+        GetPrivateProfileString(SETTINGS_SECTION, "AutoCursor", "On", autoCursor, sizeof autoCursor, SETTINGS_FILE);
+        game.autoCursor = std::strcmp(autoCursor, "Off") != 0 ? 1 : 0;  // only "Off", exactly, turns it off
+        game.soundFlags = static_cast<uword>(GetPrivateProfileInt(SETTINGS_SECTION, "Sound", DEFAULT_SOUND, SETTINGS_FILE));
+        PutInMemory(ReadTable());
+    });
+    entriesToSave.clear();  // a run's own results begin here
+}
+
+void HighScoreEntered(int index) {
+    if (index < 0 || index >= HIGH_SCORE_ENTRIES) return;
+    char* name = game.highNames[index];
+    const std::string stored = StoredHighScoreName(game.highScores[index], game.highStages[index], name);
+    std::strncpy(name, stored.c_str(), HIGH_NAME_SIZE - 1);
+    name[HIGH_NAME_SIZE - 1] = '\0';
+    entriesToSave.push_back(Entry{game.highScores[index], game.highStages[index], name});
+}
+
+bool HighScoresChanged() { return !entriesToSave.empty(); }
 
 void SaveHighScores() {
-    CollectNewEntries();
-    UpdatePrivateProfile(SETTINGS_FILE, [] {
-        Table merged = ReadTable();
-        std::vector<Entry> missing = entriesOfRun;
-        RemoveEach(missing, merged);
-        for (const Entry& e : missing) Insert(merged, e);
+    Table merged;
+    const ProfileUpdate result = UpdatePrivateProfile(SETTINGS_FILE, [&merged] {
+        merged = ReadTable();
+        // Each of this run's entries goes in once, by what it is, never by
+        // matching an equal entry the file may hold from another run.
+        for (const Entry& e : entriesToSave) Insert(merged, e);
         for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) WriteEntry(i, merged[i]);
-        PutInMemory(merged);
-        knownTable = merged;
     });
+    if (result == ProfileUpdate::Done) {
+        entriesToSave.clear();
+        PutInMemory(merged);
+    } else if (result == ProfileUpdate::FileUnreadable && !unreadableFileNoticeGiven) {
+        unreadableFileNoticeDue = true;
+    }
+}
+
+bool TakeUnreadableFileNotice() {
+    if (!unreadableFileNoticeDue) return false;
+    unreadableFileNoticeDue = false;
+    unreadableFileNoticeGiven = true;
+    return true;
 }
 
 void SaveAutoCursor() { WritePrivateProfileString(SETTINGS_SECTION, "AutoCursor", game.autoCursor ? "On" : "Off", SETTINGS_FILE); }

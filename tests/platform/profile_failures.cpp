@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,26 +38,52 @@ void ExpectOneLineNaming(const std::string& errors, const std::string& path, con
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << what << ": " << errors;
 }
 
-TEST_F(ProfileTest, ADamagedFileGivesTheDefaultsAndIsNotOverwritten) {
+// Lines that are not sane text cost only themselves: every other line is read,
+// and a write keeps them byte for byte.
+TEST_F(ProfileTest, ABadLineCostsOnlyItself) {
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
+    std::string huge;
+    while (huge.size() <= (4u << 20)) huge += "[Padding]\nkey=value\n";
+    const struct {
+        const char* what;
+        std::string extra;
+    } cases[] = {
+        {"binary junk with NUL bytes", junk},
+        {"a control byte", "\x1b[2J\n"},
+        {"a line of a megabyte", std::string(1 << 20, 'a') + "\n"},
+        {"a file over 4 MiB", huge},
+    };
+    for (const auto& c : cases) {
+        WriteFile(PathOf(), kSettings + c.extra);
+        EXPECT_EQ(Get("Floxar", "Sound", "3"), "5") << c.what;
+        EXPECT_EQ(Get("Floxar", "HighScore1", "0,1,"), "1520,3,Alice") << c.what;
+        auto [written, errors] = WriteCapturingErrors("Floxar", "Sound", "7");
+        EXPECT_TRUE(written) << c.what << ": " << errors;
+        std::string expected = kSettings + c.extra;
+        expected.replace(expected.find("Sound=5"), 7, "Sound=7");
+        EXPECT_TRUE(ReadFile(PathOf()) == expected) << c.what << ": a byte of the file changed";
+    }
+
+    // A bad line of a key gives that key's default; a bad section header still
+    // ends the section before it.
+    const std::string bad = "[Floxar]\nSound=5\x01\nAutoCursor=Off\n[Ot\x02her]\nHighScore1=9,9,Not ours\n";
+    WriteFile(PathOf(), bad);
+    EXPECT_EQ(Get("Floxar", "Sound", "3"), "3");
+    EXPECT_EQ(Get("Floxar", "AutoCursor", "On"), "Off");
+    EXPECT_EQ(Get("Floxar", "HighScore1", "0,1,"), "0,1,");
+    ASSERT_TRUE(WritePrivateProfileString("Floxar", "Sound", "6", "Kavrel.ini"));
+    EXPECT_EQ(ReadFile(PathOf()), "[Floxar]\nSound=5\x01\nAutoCursor=Off\nSound=6\n[Ot\x02her]\nHighScore1=9,9,Not ours\n");
+    EXPECT_EQ(Get("Floxar", "Sound", "3"), "6");
+}
+
+// Only what cannot be read at all is left alone: defaults, and writes refused.
+TEST_F(ProfileTest, AFileThatCannotBeReadAtAllIsNotOverwritten) {
     struct Case {
         const char* what;
         std::function<void(const std::string&)> make;
     };
     const Case cases[] = {
-        {"binary junk with NUL bytes",
-         [](const std::string& p) {
-             std::string junk = kSettings;
-             for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
-             WriteFile(p, junk);
-         }},
-        {"a control byte", [](const std::string& p) { WriteFile(p, kSettings + "\x1b[2J\n"); }},
-        {"a line of a megabyte", [](const std::string& p) { WriteFile(p, kSettings + std::string(1 << 20, 'a') + "\n"); }},
-        {"a huge file",
-         [](const std::string& p) {
-             std::string huge = kSettings;
-             while (huge.size() <= (4u << 20)) huge += "[Padding]\nkey=value\n";
-             WriteFile(p, huge);
-         }},
         {"a directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
     };
@@ -115,6 +142,11 @@ TEST_F(ProfileTest, TextThatWouldBecomeOtherLinesIsRefused) {
 TEST_F(ProfileTest, AReadOnlyFileStaysAsItIs) {
     WriteFile(PathOf(), kSettings);
     ASSERT_EQ(chmod(PathOf().c_str(), 0444), 0);
+    // Its write bits decide, for root as for anyone.
+    auto [written, errors] = WriteCapturingErrors("Floxar", "Sound", "7");
+    EXPECT_FALSE(written);
+    ExpectOneLineNaming(errors, PathOf(), "read-only");
+    EXPECT_EQ(ReadFile(PathOf()), kSettings);
     // Root may write any file, so the write is tried as an ordinary user.
     ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
     pid_t child = fork();
@@ -192,39 +224,95 @@ TEST_F(ProfileTest, AWriteIntoAReadOnlyDirectoryLeavesTheOldFileWhole) {
 }
 
 // A disk that fills up while the new file is written, simulated with a file
-// size limit: either the write fails (the limit's signal ignored) or the
-// process is killed in the middle of it (the signal's default action).
-TEST_F(ProfileTest, AFullDiskOrAKillDuringTheWriteLeavesTheOldFileWhole) {
-    for (bool killed : {false, true}) {
-        WriteFile(PathOf(), kSettings);
-        std::string longName(4000, 'n');
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            rlimit none{0, 0};
-            setrlimit(RLIMIT_CORE, &none);
-            if (!killed) signal(SIGXFSZ, SIG_IGN);
-            rlimit small{1024, 1024};
-            setrlimit(RLIMIT_FSIZE, &small);
-            BOOL written = WritePrivateProfileString("Floxar", "HighScore1", ("1520,3," + longName).c_str(), "Kavrel.ini");
-            _exit(written ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        if (killed) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
-        } else {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not report its failure";
-            EXPECT_EQ(Entries(), std::vector<std::string>{"Kavrel.ini"}) << "the temporary file was left behind";
-        }
-        EXPECT_EQ(ReadFile(PathOf()), kSettings) << (killed ? "killed" : "disk full");
-        EXPECT_EQ(Get("Floxar", "HighScore1", ""), "1520,3,Alice");
-        // A killed writer leaves its temporary file; the next write is not hindered by it.
-        EXPECT_TRUE(WritePrivateProfileString("Floxar", "Sound", "6", "Kavrel.ini"));
-        EXPECT_EQ(GetPrivateProfileInt("Floxar", "Sound", 3, "Kavrel.ini"), 6u);
-        for (const std::string& name : Entries())
-            if (name != "Kavrel.ini") std::filesystem::remove(PathOf(name));
+// size limit: the write fails and says so once, the limit's signal (which
+// would end the process by default) does no harm, and the old file stays whole.
+TEST_F(ProfileTest, AFullDiskLeavesTheOldFileWholeWithOneMessage) {
+    WriteFile(PathOf(), kSettings);
+    const std::string longName(4000, 'n');
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(errors[1], 2);
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit small{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &small);
+        BOOL written = UpdatePrivateProfile("Kavrel.ini", [&] {
+            for (const char* key : {"HighScore1", "HighScore2", "HighScore3"})
+                WritePrivateProfileString("Floxar", key, ("1520,3," + longName).c_str(), "Kavrel.ini");
+        }) == ProfileUpdate::Done;
+        _exit(written ? 1 : 0);
     }
+    close(errors[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(errors[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ExpectOneLineNaming(text, PathOf(), "disk full");
+    EXPECT_EQ(ReadFile(PathOf()), kSettings);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Kavrel.ini"}) << "the temporary file was left behind";
+}
+
+// What a killed writer left behind goes with the next write; what a live one
+// is writing stays.
+TEST_F(ProfileTest, TheNextWriteRemovesOnlyTheTemporariesOfDeadWriters) {
+    WriteFile(PathOf(), kSettings);
+    WriteFile(PathOf(".Kavrel.ini.dead01"), "half a file");
+    WriteFile(PathOf(".Kavrel.ini.live02"), "being written");
+    WriteFile(PathOf(".Kavrel.ini.keep"), "not one of ours");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int fd = open(PathOf(".Kavrel.ini.live02").c_str(), O_RDWR);
+        flock(fd, LOCK_EX);
+        (void)!write(ready[1], "r", 1);
+        pause();
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "Sound", "6", "Kavrel.ini"));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".Kavrel.ini.keep", ".Kavrel.ini.live02", "Kavrel.ini"}));
+}
+
+// A writer stuck holding the lock holds up a write only for a few seconds;
+// then the write is given up with one message and the file stays as it was.
+TEST_F(ProfileTest, AWriteGivesUpWaitingForAStuckLock) {
+    WriteFile(PathOf(), kSettings);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        flock(fd, LOCK_EX);
+        (void)!write(ready[1], "r", 1);
+        pause();
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ::testing::internal::CaptureStderr();
+    ProfileUpdate result = UpdatePrivateProfile("Kavrel.ini", [] { WritePrivateProfileString("Floxar", "Sound", "7", "Kavrel.ini"); });
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(result, ProfileUpdate::NotDone);
+    ExpectOneLineNaming(errors, PathOf(), "stuck lock");
+    EXPECT_EQ(ReadFile(PathOf()), kSettings);
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "Sound", "7", "Kavrel.ini")) << "the lock is free again";
 }
 
 }  // namespace

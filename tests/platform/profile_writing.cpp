@@ -112,6 +112,39 @@ TEST_F(ProfileTest, ReplacementKeepsPermissionsAndSymbolicLinks) {
     EXPECT_EQ(ReadFile(real), "[Floxar]\nSound=6\n");
 }
 
+TEST_F(ProfileTest, ALinkToAFileNotMadeYetGetsItsTargetCreated) {
+    ASSERT_EQ(mkdir(PathOf("real").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("real/Kavrel.ini", PathOf().c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("Floxar", "Sound", "6", "Kavrel.ini"));
+    struct stat st{};
+    ASSERT_EQ(lstat(PathOf().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(ReadFile(PathOf("real/Kavrel.ini")), "[Floxar]\nSound=6\n");
+}
+
+// The writes of one update reach the file together, or none does.
+TEST_F(ProfileTest, AnUpdateIsOneReplacementOfTheFile) {
+    WriteFile(PathOf(), "[Floxar]\nHighScore1=1,1,Old\n");
+    EXPECT_EQ(UpdatePrivateProfile("Kavrel.ini", [this] {
+                  WritePrivateProfileString("Floxar", "HighScore1", "3,1,New", "Kavrel.ini");
+                  EXPECT_EQ(Get("Floxar", "HighScore1", ""), "3,1,New") << "its reads see its writes";
+                  EXPECT_EQ(ReadFile(PathOf()), "[Floxar]\nHighScore1=1,1,Old\n") << "nothing written before the end";
+                  WritePrivateProfileString("Floxar", "HighScore2", "2,1,Two", "Kavrel.ini");
+              }),
+              ProfileUpdate::Done);
+    EXPECT_EQ(ReadFile(PathOf()), "[Floxar]\nHighScore1=3,1,New\nHighScore2=2,1,Two\n");
+
+    // One refused write keeps the others off the disk too.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(UpdatePrivateProfile("Kavrel.ini", [] {
+                  WritePrivateProfileString("Floxar", "HighScore1", "9,1,Nine", "Kavrel.ini");
+                  WritePrivateProfileString("Floxar", "HighScore2", "8,1,Eve\nSound=0", "Kavrel.ini");
+              }),
+              ProfileUpdate::NotDone);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(PathOf()), "[Floxar]\nHighScore1=3,1,New\nHighScore2=2,1,Two\n");
+}
+
 TEST_F(ProfileTest, CopiesWritingAtOnceKeepEachOthersKeys) {
     constexpr int kCopies = 4, kKeys = 15;
     std::vector<pid_t> children;

@@ -123,7 +123,8 @@ TEST_F(ProgressionTest, ClearingAStageAddsAHundredAndMovesOn) {
     const Case cases[] = {
         {0, 1, 40, 1000, 140, 1000, 0},
         {15, 0, 250, 300, 350, 350, 1},      // the sixteenth stage leads to the first; accelerated or not
-        {7, 8, 65500, 65500, 64, 65500, 0},  // an unsigned 16-bit score wraps
+        {7, 8, 65500, 65500, 65535, 65535, 0},  // a score stops at 65535 instead of wrapping
+        {7, 8, 65535, 65535, 65535, 65535, 0},
     };
     for (const Case& c : cases) {
         log.clear();

@@ -2,6 +2,13 @@
 // its table entry, pause and acceleration, the cursor, F1 in the menus, and
 // the settings file as players leave it.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
 
 #include "program_run.h"
 
@@ -341,6 +348,8 @@ TEST_F(ScriptedRun, AnEntryNamedJustBeforeTheProgramIsKilledIsKept) {
 }
 
 TEST_F(ScriptedRun, TwoCopiesRunningAtOnceKeepEachOthersEntries) {
+    // An entry of another run equal to Bob's: his own is kept below it all the same.
+    SeedSettings("[Floxar]\nHighScore1=2,1,Bob\n");
     ASSERT_EQ(mkfifo((dir + "/started_a.fifo").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((dir + "/started_b.fifo").c_str(), 0600), 0);
     pid_t a = Start(ScriptPath("two_copies_a.txt"));
@@ -352,7 +361,123 @@ TEST_F(ScriptedRun, TwoCopiesRunningAtOnceKeepEachOthersEntries) {
     EXPECT_EQ(Wait(b), 0);
     const std::string file = Settings();
     // Equal scores: the older entry stays above.
-    EXPECT_NE(file.find("HighScore1=2,1,Ann\nHighScore2=2,1,Bob\nHighScore3=0,1,\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("HighScore1=2,1,Bob\nHighScore2=2,1,Ann\nHighScore3=2,1,Bob\nHighScore4=0,1,\n"), std::string::npos) << file;
+}
+
+// SIGKILL at random moments of a table save: the file holds the old table or
+// the new one, whole, and every other byte as it was.
+TEST_F(ScriptedRun, AKillDuringATableSaveLeavesTheOldTableOrTheNew) {
+    std::string padding;
+    for (int i = 0; padding.size() < (2u << 20); ++i) padding += "; the player's line " + std::to_string(i) + "\n";
+    const std::string head = padding + "[Floxar]\nSound=5\n";
+    const std::string tail = "[Other]\nx=1\n";
+    const std::string oldText = head + "HighScore1=1,1,A\nHighScore2=1,1,B\nHighScore3=1,1,C\nHighScore4=1,1,D\nHighScore5=1,1,E\n" + tail;
+    const std::string newText = head + "HighScore1=2,1,Zed\nHighScore2=1,1,A\nHighScore3=1,1,B\nHighScore4=1,1,C\nHighScore5=1,1,D\n" + tail;
+    ASSERT_EQ(mkfifo((dir + "/ready.fifo").c_str(), 0600), 0);
+
+    // One run to its end measures how long the rest of it takes.
+    SeedSettings(oldText);
+    pid_t pid = Start(ScriptPath("killed_while_saving.txt"));
+    AwaitDump(dir + "/ready.fifo");
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(pid), 0);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin).count();
+    ASSERT_TRUE(Settings() == newText);
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    int oldTables = 0, newTables = 0, others = 0;
+    for (int kill = 0; kill < 20; ++kill) {
+        SeedSettings(oldText);
+        pid = Start(ScriptPath("killed_while_saving.txt"));
+        AwaitDump(dir + "/ready.fifo");
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, span)(random)));
+        ::kill(pid, SIGKILL);
+        Wait(pid);
+        const std::string file = Settings();
+        if (file == oldText) ++oldTables;
+        else if (file == newText) ++newTables;
+        else ++others;
+    }
+    std::printf("kills during a table save over %ld us (seed %u): old %d, new %d, anything else %d\n", static_cast<long>(span), seed,
+                oldTables, newTables, others);
+    EXPECT_EQ(others, 0);
+}
+
+// However large the settings file, a run reads it once to load and once to save.
+TEST_F(ScriptedRun, ALargeSettingsFileIsReadOncePerLoad) {
+    std::string text = "[Floxar]\nSound=5\nHighScore1=7,2,Ann\nHighScore2=0,1,\nHighScore3=0,1,\nHighScore4=0,1,\nHighScore5=0,1,\n";
+    while (text.size() < (4u << 20)) text += "[Padding]\nkey=value\n";
+    SeedSettings(text);
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, config.c_str(), IN_OPEN), 0);
+    ASSERT_EQ(Run("start_and_quit.txt"), 0);
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            auto* event = reinterpret_cast<inotify_event*>(p);
+            if (event->len && std::string(event->name) == "Kavrel.ini") ++opens;
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(opens, 2) << "one reading to load the settings, one to save the table";
+    EXPECT_TRUE(Settings() == text) << "a table unchanged is not written";
+}
+
+// A settings file that cannot be read at all is left alone; the player is told
+// once, and the table is kept to be written when the file can be.
+TEST_F(ScriptedRun, AnUnreadableSettingsFileIsToldOnceAndTheTableWrittenLater) {
+    ASSERT_EQ(mkdir((config + "/Kavrel.ini").c_str(), 0700), 0);
+    for (const char* fifo : {"mended.fifo", "go.fifo"}) ASSERT_EQ(mkfifo((dir + "/" + fifo).c_str(), 0600), 0);
+    pid_t pid = Start(ScriptPath("unreadable_settings.txt"));
+    AwaitDump(dir + "/mended.fifo");
+    EXPECT_EQ(Value(Dump("box.json"), "focus"), "\"messagebox\"");
+    EXPECT_EQ(Value(Dump("hall1.json"), "highNames"), "[\"Ann\",\"\",\"\",\"\",\"\"]");
+    const std::string hall2 = Dump("hall2.json");
+    EXPECT_EQ(Value(hall2, "focus"), "\"dialog:207\"") << "no second message box";
+    EXPECT_EQ(Value(hall2, "highNames"), "[\"Ann\",\"Bob\",\"\",\"\",\"\"]");
+    std::filesystem::remove(config + "/Kavrel.ini");
+    AwaitDump(dir + "/go.fifo");
+    EXPECT_EQ(Wait(pid), 0);
+    EXPECT_EQ(Settings(), "[Floxar]\nHighScore1=2,1,Ann\nHighScore2=2,1,Bob\nHighScore3=0,1,\nHighScore4=0,1,\nHighScore5=0,1,\n");
+}
+
+// The names in a dump's table, each as the file gives it back.
+std::string TableText(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < 5; ++i)
+        text += "HighScore" + std::to_string(i + 1) + "=" + (i < names.size() ? "2,1," + names[i] : std::string("0,1,")) + "\n";
+    return text;
+}
+
+TEST_F(ScriptedRun, EachFinishedGameIsOneEntryAsTheFileGivesItBack) {
+    const std::string before = "; kept as it is\n[Floxar]\nSound=3\n";
+    const std::string after = "[Other]\nx=1\n";
+    // An entry of another run, equal in everything to the first game's.
+    SeedSettings(before + TableText({"Bob"}) + after);
+    for (const char* fifo : {"saved1.fifo", "saved2.fifo", "saved3.fifo", "go.fifo"}) ASSERT_EQ(mkfifo((dir + "/" + fifo).c_str(), 0600), 0);
+    pid_t pid = Start(ScriptPath("table_entries.txt"));
+    const std::string longName(251, 'x');  // 300 typed, 254 taken by the field, 251 fit a value of 255
+    const std::vector<std::vector<std::string>> tables = {
+        {"Bob", "Bob"},                    // "Bob " below the other run's equal entry
+        {"Bob", "Bob", "Bob"},             // ",Bob"
+        {"Bob", "Bob", "Bob", longName},  // the long name, once
+    };
+    for (int i = 0; i < 3; ++i) {
+        AwaitDump(dir + "/saved" + std::to_string(i + 1) + ".fifo");
+        const std::vector<std::string>& names = tables[static_cast<std::size_t>(i)];
+        EXPECT_EQ(Settings(), before + TableText(names) + after) << "after game " << i + 1;
+        // The table shown is the table saved.
+        std::string shown = "[";
+        for (std::size_t j = 0; j < 5; ++j) shown += std::string(j ? "," : "") + "\"" + (j < names.size() ? names[j] : "") + "\"";
+        EXPECT_EQ(Value(Dump("hall" + std::to_string(i + 1) + ".json"), "highNames"), shown + "]") << "game " << i + 1;
+        AwaitDump(dir + "/go.fifo");
+    }
+    EXPECT_EQ(Wait(pid), 0);
+    EXPECT_EQ(Settings(), before + TableText(tables.back()) + after) << "the save at the end adds nothing";
 }
 
 TEST_F(ScriptedRun, AGameGoesOnAcrossTheMillisecondClocksWrap) {

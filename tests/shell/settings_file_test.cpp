@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"500,,Ann", true, 500, false, 0, false, ""},
                       ScanCase{"abc", false, 0, false, 0, false, ""},
                       ScanCase{"-,1,x", false, 0, false, 0, false, ""},
-                      ScanCase{"", false, 0, false, 0, false, ""}));
+                      ScanCase{"", false, 0, false, 0, false, ""},
+                      // Out of range: clamped to what the 16-bit words hold, never overflowing.
+                      ScanCase{"4,-2147483648,x", true, 4, true, -32767, true, "x"},
+                      ScanCase{"99999999999999,2147483648,y", true, 65535, true, 32768, true, "y"},
+                      ScanCase{"-40000,1,z", true, -32768, true, 1, true, "z"}));
 
 class SettingsFile : public ::testing::Test {
 protected:
@@ -85,6 +89,7 @@ protected:
         game.highScores[place] = score;
         game.highStages[place] = stage;
         std::strcpy(game.highNames[place], name);
+        HighScoreEntered(place);
     }
 
     std::string dir_;
@@ -125,20 +130,29 @@ TEST_F(SettingsFile, ReadsTheOddValuesAsTheTableWasWritten) {
     EXPECT_EQ(game.autoCursor, 0);
 }
 
-TEST_F(SettingsFile, ALongNameIsWrittenWholeAndReadBackCutTo255Characters) {
+// An entered name becomes at once what the file will give back, so the table
+// shown is the table saved and read again.
+TEST_F(SettingsFile, ANameIsKeptAsTheFileGivesItBack) {
     LoadSettings();
     const std::string name(250, 'n');
     Enter(0, 40000, 3, "Big");  // above 32767: written as a negative number
     Enter(1, 12345, 15, name.c_str());
+    Enter(2, 100, 0, ", ,Lead\tand trail \t ");
+    Enter(3, 90, 0, (std::string(240, 'c') + "          " + "tail").c_str());  // the cut falls in the blanks
+    EXPECT_EQ(std::strlen(game.highNames[1]), 246u) << "a value is read as 255 characters";
+    EXPECT_STREQ(game.highNames[2], "Lead\tand trail");
+    EXPECT_EQ(std::string(game.highNames[3]), std::string(240, 'c'));
     SaveHighScores();
     const std::string file = File();
     EXPECT_NE(file.find("HighScore1=-25536,4,Big\n"), std::string::npos) << file;
-    EXPECT_NE(file.find("HighScore2=12345,16," + name + "\n"), std::string::npos) << "259 characters of value";
+    EXPECT_NE(file.find("HighScore2=12345,16," + std::string(246, 'n') + "\n"), std::string::npos) << file;
 
+    char shown[HIGH_SCORE_ENTRIES][HIGH_NAME_SIZE];
+    std::memcpy(shown, game.highNames, sizeof shown);
     std::memset(&game, 0, sizeof game);
     LoadSettings();
     EXPECT_EQ(game.highScores[0], 40000);
-    EXPECT_EQ(std::strlen(game.highNames[1]), 246u);
+    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) EXPECT_STREQ(game.highNames[i], shown[i]) << i;
 }
 
 TEST_F(SettingsFile, SavingMergesTheEntriesAnotherCopyWroteMeanwhile) {

@@ -1,6 +1,7 @@
-// The private profile services. Every call reads the file afresh (the game reads
-// its settings once), and every write goes through the whole-file replacement
-// of profile_storage, under a lock on the file's directory.
+// The private profile services. A call reads the file afresh unless it runs
+// inside ReadPrivateProfile or UpdatePrivateProfile, which read it once for all
+// their calls; every write goes through the whole-file replacement of
+// profile_storage, under a lock on the file's directory.
 #include <errno.h>  // program_invocation_short_name
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,11 +32,45 @@ std::string_view TrimName(std::string_view s) {
     return s;
 }
 
-ProfileText ReadText(LPCSTR file) {
-    std::string path = ProfilePath(file);
+// One reading of a file shared by the calls inside ReadPrivateProfile or
+// UpdatePrivateProfile. In an update, writes change the text and reach the
+// disk when the update ends; in a read, they go to the file at once and are
+// copied into the text.
+struct Batch {
+    std::string path;  // as ProfilePath gives it
+    ProfileText text;
+    bool update = false;
+    bool changed = false;
+    bool refused = false;  // a write in it was refused: the update is not applied
+};
+thread_local std::vector<Batch*> batches;
+
+Batch* BatchFor(const std::string& path) {
+    for (auto it = batches.rbegin(); it != batches.rend(); ++it)
+        if ((*it)->path == path) return *it;
+    return nullptr;
+}
+
+class OpenBatch {
+public:
+    explicit OpenBatch(Batch& batch) { batches.push_back(&batch); }
+    ~OpenBatch() { batches.pop_back(); }
+    OpenBatch(const OpenBatch&) = delete;
+    OpenBatch& operator=(const OpenBatch&) = delete;
+};
+
+ProfileText ReadFresh(const std::string& path) {
     if (path.empty()) return {};
     ProfileFile read = kernel::ReadProfileFile(path);
     return read.state == ProfileFile::State::Read ? ProfileText(read.text) : ProfileText();
+}
+
+// The text a read of the file looks at: the open batch's, or `fresh` filled from the disk.
+const ProfileText& TextFor(LPCSTR file, ProfileText& fresh) {
+    std::string path = ProfilePath(file);
+    if (Batch* batch = path.empty() ? nullptr : BatchFor(path)) return batch->text;
+    fresh = ReadFresh(path);
+    return fresh;
 }
 
 // Copies text into buffer as Windows does: at most size - 1 characters and a
@@ -116,7 +151,8 @@ std::string ProfilePath(LPCSTR file) {
 
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size, LPCSTR file) {
     if (!buffer || size <= 0) return 0;
-    ProfileText text = ReadText(file);
+    ProfileText fresh;
+    const ProfileText& text = TextFor(file, fresh);
     if (!section) return CopyOutList(text.Sections(), buffer, size);
     if (!key) return CopyOutList(text.Keys(TrimName(section)), buffer, size);
     const std::optional<std::string> value = journal::Setting(TrimName(section), TrimName(key), text.Value(TrimName(section), TrimName(key)));
@@ -125,7 +161,8 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     if (!section || !key) return static_cast<UINT>(defaultValue);
-    ProfileText text = ReadText(file);
+    ProfileText fresh;
+    const ProfileText& text = TextFor(file, fresh);
     const std::optional<std::string> value = journal::Setting(TrimName(section), TrimName(key), text.Value(TrimName(section), TrimName(key)));
     if (!value) return static_cast<UINT>(defaultValue);
     std::string_view s = *value;
@@ -144,50 +181,149 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
     return negative ? 0u - result : result;
 }
 
+namespace {
+
+// Why the text of the file cannot take the edit, or nothing.
+std::string EditedProblem(const ProfileText& text) {
+    std::string contents = text.Text();
+    if (contents.size() > kernel::kMaxProfileFileBytes)
+        return "the result would be larger than " + std::to_string(kernel::kMaxProfileFileBytes) + " bytes";
+    return {};
+}
+
+// The lock, one reading of the file, `edit` on its text, and one replacement
+// when the text changed. `what` begins the one line that tells of a failure.
+// `edit` gives nothing when it refused (and said why), true when it changed the text.
+ProfileUpdate RunUpdate(LPCSTR file, const std::string& what, const std::function<std::optional<bool>(ProfileText&)>& edit) {
+    std::string path = ProfilePath(file);
+    std::string reason;
+    if (!std::strchr(file, '/') && !kernel::MakeDirectories(kernel::ConfigDirectory(), &reason)) {
+        Refuse(what, reason);
+        return ProfileUpdate::NotDone;
+    }
+    path = kernel::WriteTarget(path);
+    kernel::DirectoryLock lock(path);
+    if (!lock.Held()) {
+        Refuse(what, "another program has held it for " + std::to_string(kernel::kLockWaitMilliseconds / 1000) +
+                         " seconds; not written this time");
+        return ProfileUpdate::NotDone;
+    }
+    ProfileFile old = kernel::ReadProfileFile(path);
+    if (old.state == ProfileFile::State::Unreadable) {
+        Refuse(what, old.reason + "; left as it was");
+        return ProfileUpdate::FileUnreadable;
+    }
+    ProfileText text(old.text);
+    std::optional<bool> changed = edit(text);
+    if (!changed) return ProfileUpdate::NotDone;
+    if (!*changed) return ProfileUpdate::Done;
+
+    // Replacing the file needs only the directory's permission; a file its owner
+    // made read-only is kept read-only all the same.
+    struct stat st{};
+    if (old.state == ProfileFile::State::Read && stat(path.c_str(), &st) == 0 && !kernel::WritableByUs(st)) {
+        Refuse(what, "the file is read-only; left as it was");
+        return ProfileUpdate::NotDone;
+    }
+    if (std::string problem = EditedProblem(text); !problem.empty()) {
+        Refuse(what, problem + "; left as it was");
+        return ProfileUpdate::NotDone;
+    }
+    if (!kernel::ReplaceFile(path, text.Text(), &reason)) {
+        Refuse(what, reason + "; left as it was");
+        return ProfileUpdate::NotDone;
+    }
+    return ProfileUpdate::Done;
+}
+
+std::string WhatFor(LPCSTR file) {
+    std::string path = ProfilePath(file);
+    return "cannot write profile file " + Printable(path.empty() && file ? file : path);
+}
+
+}  // namespace
+
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     std::string path = ProfilePath(file);
-    std::string what = "cannot write profile file " + Printable(path.empty() && file ? file : path);
+    std::string what = WhatFor(file);
+    Batch* batch = path.empty() ? nullptr : BatchFor(path);
+    // In an update, one refused write keeps the update's other writes off the disk too.
+    auto refuse = [&](const std::string& why) {
+        if (batch && batch->update) batch->refused = true;
+        return Refuse(what, why);
+    };
     if (!section) {
         // All three missing asks to flush a cache; there is none to flush.
         if (!key && !value) return TRUE;
-        return Refuse(what, "no section given");
+        return refuse("no section given");
     }
-    if (path.empty()) return Refuse(what, file && *file ? "no home directory to keep it in" : "no file name given");
+    if (path.empty()) return refuse(file && *file ? "no home directory to keep it in" : "no file name given");
 
     std::string_view sectionName = TrimName(section);
-    if (const char* problem = SectionNameProblem(sectionName)) return Refuse(what, std::string(problem) + ": " + Printable(section));
+    if (const char* problem = SectionNameProblem(sectionName)) return refuse(std::string(problem) + ": " + Printable(section));
     std::string_view keyName = key ? TrimName(key) : std::string_view();
     if (key) {
-        if (const char* problem = KeyNameProblem(keyName)) return Refuse(what, std::string(problem) + ": " + Printable(key));
+        if (const char* problem = KeyNameProblem(keyName)) return refuse(std::string(problem) + ": " + Printable(key));
     }
-    if (value && std::strpbrk(value, "\r\n")) return Refuse(what, "the value for key " + Printable(keyName) + " holds a line break");
+    if (value && std::strpbrk(value, "\r\n")) return refuse("the value for key " + Printable(keyName) + " holds a line break");
+    // A line the reader would skip could not be read back.
+    if (!kernel::ProfileLineReadable("[" + std::string(sectionName) + "]")) return refuse("the section name would make its line unreadable");
+    if (key && value && !kernel::ProfileLineReadable(std::string(keyName) + "=" + value))
+        return refuse("the value for key " + Printable(keyName) + " would make its line unreadable");
     // A replayed game keeps its settings in memory, never in the player's file.
     if (key && journal::KeepSetting(sectionName, keyName, value)) return TRUE;
     if (!journal::SettingsWritable()) return TRUE;
 
-    std::string reason;
-    if (!std::strchr(file, '/') && !kernel::MakeDirectories(kernel::ConfigDirectory(), &reason)) return Refuse(what, reason);
-
-    // Replace what a symbolic link points at, not the link.
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
+    auto edit = [&](ProfileText& text) -> std::optional<bool> {
+        return !key ? text.RemoveSection(sectionName) : !value ? text.RemoveKey(sectionName, keyName) : text.Set(sectionName, keyName, value);
+    };
+    if (batch && batch->update) {
+        if (edit(batch->text)) batch->changed = true;
+        return TRUE;
     }
-    kernel::DirectoryLock lock(path);
-
-    ProfileFile old = kernel::ReadProfileFile(path);
-    if (old.state == ProfileFile::State::Unreadable) return Refuse(what, old.reason + "; left as it was");
-    // Replacing the file needs only the directory's permission; a file its owner
-    // made read-only is kept read-only all the same.
-    if (old.state == ProfileFile::State::Read && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return Refuse(what, std::string(std::strerror(errno)) + "; left as it was");
-    ProfileText text(old.text);
-    bool changed = !key ? text.RemoveSection(sectionName) : !value ? text.RemoveKey(sectionName, keyName) : text.Set(sectionName, keyName, value);
-    if (!changed) return TRUE;
-
-    std::string contents = text.Text();
-    if (std::string problem = kernel::ProfileTextProblem(contents); !problem.empty())
-        return Refuse(what, "the result would be unreadable (" + problem + "); left as it was");
-    if (!kernel::ReplaceFile(path, contents, &reason)) return Refuse(what, reason + "; left as it was");
+    if (RunUpdate(file, what, edit) != ProfileUpdate::Done) return FALSE;
+    if (batch) edit(batch->text);
     return TRUE;
+}
+
+ProfileUpdate UpdatePrivateProfile(LPCSTR file, const std::function<void()>& update) {
+    if (!journal::SettingsWritable()) {
+        update();  // its reads come from the journal and its writes go nowhere
+        return ProfileUpdate::Done;
+    }
+    std::string path = ProfilePath(file);
+    std::string what = WhatFor(file);
+    if (path.empty()) {
+        Refuse(what, file && *file ? "no home directory to keep it in" : "no file name given");
+        return ProfileUpdate::NotDone;
+    }
+    Batch* outer = BatchFor(path);
+    if (outer && outer->update) {
+        // Already inside one: part of it.
+        update();
+        return ProfileUpdate::Done;
+    }
+    ProfileUpdate result = RunUpdate(file, what, [&](ProfileText& text) -> std::optional<bool> {
+        Batch batch{path, std::move(text), true, false, false};
+        {
+            OpenBatch open(batch);
+            update();
+        }
+        if (batch.refused) return std::nullopt;
+        text = std::move(batch.text);
+        return batch.changed;
+    });
+    if (outer) outer->text = ReadFresh(path);  // a reading the update has made stale
+    return result;
+}
+
+void ReadPrivateProfile(LPCSTR file, const std::function<void()>& read) {
+    std::string path = ProfilePath(file);
+    if (path.empty() || BatchFor(path)) {
+        read();
+        return;
+    }
+    Batch batch{path, ReadFresh(path), false, false, false};
+    OpenBatch open(batch);
+    read();
 }

@@ -1,16 +1,22 @@
 #include "platform/kernel/profile_storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,6 +79,34 @@ std::string TemporaryNameFor(const std::string& path, unsigned attempt) {
     return DirectoryOf(path) + "/." + BaseName(path) + "." + suffix;
 }
 
+// ".Kavrel.ini." and six letters or digits, as TemporaryNameFor makes them.
+bool IsTemporaryNameFor(const std::string& name, const std::string& base) {
+    const std::string prefix = "." + base + ".";
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// Removes the temporary files of writers that died before their rename: a live
+// writer keeps a lock on its own, so only files nobody has locked go.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string dir = DirectoryOf(path);
+    const std::string base = BaseName(path);
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryNameFor(name, base)) continue;
+        const std::string full = dir + "/" + name;
+        int fd = open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(full.c_str());
+        close(fd);
+    }
+    closedir(d);
+}
+
 bool WriteAll(int fd, std::string_view data, std::string* reason) {
     while (!data.empty()) {
         ssize_t n = write(fd, data.data(), data.size());
@@ -97,25 +131,6 @@ std::string ConfigDirectory() {
     std::string home = HomeDirectory();
     if (home.empty()) return {};
     return home + "/.config";
-}
-
-std::string ProfileTextProblem(std::string_view text) {
-    if (text.size() > kMaxProfileFileBytes) return "larger than " + std::to_string(kMaxProfileFileBytes) + " bytes";
-    std::size_t lineStart = 0;
-    std::size_t lineNumber = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            lineStart = i + 1;
-            ++lineNumber;
-            continue;
-        }
-        if (c < 0x20 && c != '\t' && c != '\r')
-            return "not a text file (control byte " + std::to_string(c) + " in line " + std::to_string(lineNumber) + ")";
-        if (i - lineStart >= kMaxProfileLineBytes)
-            return "line " + std::to_string(lineNumber) + " is longer than " + std::to_string(kMaxProfileLineBytes) + " bytes";
-    }
-    return {};
 }
 
 ProfileFile ReadProfileFile(const std::string& path) {
@@ -162,7 +177,7 @@ ProfileFile ReadProfileFile(const std::string& path) {
     }
     close(fd);
     text.resize(got);
-    if (std::string problem = ProfileTextProblem(text); !problem.empty()) return unreadable(std::move(problem));
+    if (text.size() > kMaxProfileFileBytes) return unreadable("larger than " + std::to_string(kMaxProfileFileBytes) + " bytes");
     file.state = ProfileFile::State::Read;
     file.text = std::move(text);
     return file;
@@ -216,7 +231,18 @@ DirectoryLock::DirectoryLock(const std::string& filePath) {
             return;
         }
     }
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    // Another writer holds it only for the moment of a write; one that holds it
+    // longer is stuck, and waiting on it would hang the game.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMilliseconds);
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) break;  // no locks here: go on without
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            timedOut_ = true;
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     heldDirectories.push_back(HeldDirectory{device_, inode_, 1});
 }
@@ -227,7 +253,47 @@ DirectoryLock::~DirectoryLock() {
     if (fd_ >= 0) close(fd_);  // closing drops the lock
 }
 
+std::string WriteTarget(const std::string& path) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        std::string resolved = real;
+        std::free(real);
+        return resolved;
+    }
+    // Follow the links by hand to a target that does not exist yet.
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st{};
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        char target[PATH_MAX];
+        ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
+        if (n <= 0) return at;
+        target[n] = '\0';
+        at = target[0] == '/' ? std::string(target) : DirectoryOf(at) + "/" + target;
+    }
+    return at;
+}
+
+bool WritableByUs(const struct stat& st) {
+    if (geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) != 0;
+    bool inGroup = st.st_gid == getegid();
+    if (!inGroup) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+        int n = getgroups(static_cast<int>(groups.size()), groups.data());
+        inGroup = n > 0 && std::find(groups.begin(), groups.begin() + n, st.st_gid) != groups.begin() + n;
+    }
+    return (st.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason) {
+    // Past a file size limit a write fails with EFBIG; the signal that comes
+    // with it would otherwise end the game.
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+    RemoveStaleTemporaries(path);
+
     struct stat old{};
     bool hadOld = stat(path.c_str(), &old) == 0;
 
@@ -245,6 +311,8 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
         *reason = "cannot find a free temporary file name beside it";
         return false;
     }
+    // Locked until the rename gives it its real name: a lock on it says its writer lives.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
     auto fail = [&](std::string why) {
         close(fd);
         unlink(temporary.c_str());
@@ -260,18 +328,8 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
     std::string why;
     if (!WriteAll(fd, contents, &why)) return fail(why);
     if (fsync(fd) != 0) return fail(ErrnoText(errno));
-    if (close(fd) != 0) {
-        int error = errno;
-        unlink(temporary.c_str());
-        *reason = ErrnoText(error);
-        return false;
-    }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        unlink(temporary.c_str());
-        *reason = ErrnoText(error);
-        return false;
-    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) return fail(ErrnoText(errno));
+    close(fd);
     // Make the rename itself durable; the new contents are in place already.
     int dirFd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

@@ -4,16 +4,19 @@
 // old file stays whole whatever happens on the way.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/profile_text.h"
+
 namespace kernel {
 
-// A profile file is a small text: larger files, longer lines, NUL bytes or other
-// control characters (tab, CR and LF aside) make it unreadable.
-inline constexpr std::size_t kMaxProfileFileBytes = 4u << 20;
-inline constexpr std::size_t kMaxProfileLineBytes = (1u << 20) - 1;
+// A profile file larger than this is not read at all. Lines that are not sane
+// text are the text's business (profile_text.h): they cost only themselves.
+inline constexpr std::size_t kMaxProfileFileBytes = 64u << 20;
 
 // The directory of profile files named without a directory: the one set by
 // SetConfigDirectory, else $XDG_CONFIG_HOME when it is an absolute path, else
@@ -22,9 +25,6 @@ inline constexpr std::size_t kMaxProfileLineBytes = (1u << 20) - 1;
 std::string ConfigDirectory();
 // Overrides the directory above for the rest of the run; empty restores it.
 void SetConfigDirectory(std::string dir);
-
-// Empty text when the contents pass; otherwise why they do not.
-std::string ProfileTextProblem(std::string_view text);
 
 struct ProfileFile {
     enum class State { Read, Missing, Unreadable } state = State::Missing;
@@ -36,27 +36,44 @@ ProfileFile ReadProfileFile(const std::string& path);
 // Creates dir and its missing parents (mode 0700 for the ones it makes).
 bool MakeDirectories(const std::string& dir, std::string* reason);
 
+// Where a write to path lands: the file a symbolic link points to, even one
+// that does not exist yet, so that the link stays a link.
+std::string WriteTarget(const std::string& path);
+
+// Whether the file's own write bits let us replace it. Root too is held to
+// them: a file its owner made read-only stays so.
+bool WritableByUs(const struct stat& st);
+
+// How long a writer waits for another one to finish before giving up.
+inline constexpr int kLockWaitMilliseconds = 3000;
+
 // Holds an exclusive lock on the directory of a file while the file is read,
 // changed and replaced, so that two copies of the program writing at once do
-// not lose each other's change. A lock that cannot be had is not an error.
-// Taken again by the thread that holds it, it only counts the nesting.
+// not lose each other's change. A directory that cannot be opened is no
+// error; a lock held elsewhere for longer than kLockWaitMilliseconds is (Held
+// is false). Taken again by the thread that holds it, it only counts the nesting.
 class DirectoryLock {
 public:
     explicit DirectoryLock(const std::string& filePath);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
+    bool Held() const { return !timedOut_; }
 
 private:
     int fd_ = -1;
     bool nested_ = false;  // this thread already held it
+    bool timedOut_ = false;
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
 };
 
 // Writes contents to a new file beside path, flushes it to the disk and renames
 // it over path. On failure path is untouched, the new file is gone, and reason
-// says what went wrong.
+// says what went wrong. A file size limit makes the write fail, not the process.
+// The new file is locked while it exists under its temporary name; the caller
+// holds the DirectoryLock, so any such name that nobody has locked is left over
+// from a writer that was killed, and is removed first.
 bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason);
 
 }  // namespace kernel

@@ -22,12 +22,20 @@ bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-struct Parsed {
-    enum Kind { Other, Section, Key } kind = Other;
+}  // namespace
+
+struct ProfileText::Parsed {
+    // Barrier: an unreadable line that looks like a section header; it ends the
+    // section before it and is no section itself.
+    enum Kind { Other, Section, Key, Barrier } kind = Other;
     std::string_view name;
     std::size_t valueBegin = 0;  // Key: offset of the value's first character in the line
     std::string_view value;
 };
+
+namespace {
+
+using Parsed = ProfileText::Parsed;
 
 Parsed Parse(std::string_view line) {
     Parsed p;
@@ -55,6 +63,23 @@ Parsed Parse(std::string_view line) {
 
 }  // namespace
 
+bool ProfileLineReadable(std::string_view line) {
+    if (line.size() > kMaxProfileLineBytes) return false;
+    return std::none_of(line.begin(), line.end(), [](char c) {
+        unsigned char u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t' && u != '\r');
+    });
+}
+
+ProfileText::Parsed ProfileText::ParseLine(std::size_t index) const {
+    std::string_view content = Content(index);
+    if (lines_[index].readable) return Parse(content);
+    Parsed p;
+    while (!content.empty() && IsBlank(content.front())) content.remove_prefix(1);
+    if (content.starts_with('[')) p.kind = Parsed::Barrier;
+    return p;
+}
+
 ProfileText::ProfileText(std::string_view text) {
     std::size_t pos = 0;
     bool endingChosen = false;
@@ -75,6 +100,7 @@ ProfileText::ProfileText(std::string_view text) {
                 endingChosen = true;
             }
         }
+        line.readable = ProfileLineReadable(line.content);
         lines_.push_back(std::move(line));
     }
 }
@@ -87,7 +113,7 @@ std::string_view ProfileText::Content(std::size_t index) const {
 
 std::size_t ProfileText::FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        Parsed p = Parse(Content(i));
+        Parsed p = ParseLine(i);
         if (p.kind == Parsed::Section && SameName(p.name, section)) return i;
     }
     return npos;
@@ -95,7 +121,10 @@ std::size_t ProfileText::FindSection(std::string_view section) const {
 
 std::size_t ProfileText::SectionEnd(std::size_t header) const {
     std::size_t i = header + 1;
-    while (i < lines_.size() && Parse(Content(i)).kind != Parsed::Section) ++i;
+    for (; i < lines_.size(); ++i) {
+        Parsed::Kind kind = ParseLine(i).kind;
+        if (kind == Parsed::Section || kind == Parsed::Barrier) break;
+    }
     return i;
 }
 
@@ -104,7 +133,7 @@ std::optional<std::string_view> ProfileText::Value(std::string_view section, std
     if (header == npos) return std::nullopt;
     std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        Parsed p = Parse(Content(i));
+        Parsed p = ParseLine(i);
         if (p.kind == Parsed::Key && SameName(p.name, key)) return p.value;
     }
     return std::nullopt;
@@ -113,7 +142,7 @@ std::optional<std::string_view> ProfileText::Value(std::string_view section, std
 std::vector<std::string> ProfileText::Sections() const {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        Parsed p = Parse(Content(i));
+        Parsed p = ParseLine(i);
         if (p.kind != Parsed::Section) continue;
         if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, p.name); }))
             names.emplace_back(p.name);
@@ -127,7 +156,7 @@ std::vector<std::string> ProfileText::Keys(std::string_view section) const {
     if (header == npos) return keys;
     std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        Parsed p = Parse(Content(i));
+        Parsed p = ParseLine(i);
         if (p.kind != Parsed::Key) continue;
         if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return SameName(k, p.name); }))
             keys.emplace_back(p.name);
@@ -143,14 +172,17 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
             if (lines_.back().ending.empty()) lines_.back().ending = newline_;
             if (!Trim(lines_.back().content).empty()) lines_.push_back({"", newline_});
         }
-        lines_.push_back({"[" + std::string(section) + "]", newline_});
-        lines_.push_back({std::move(keyLine), newline_});
+        std::string headerLine = "[" + std::string(section) + "]";
+        bool headerReadable = ProfileLineReadable(headerLine);
+        lines_.push_back({std::move(headerLine), newline_, headerReadable});
+        bool readable = ProfileLineReadable(keyLine);
+        lines_.push_back({std::move(keyLine), newline_, readable});
         return true;
     }
     std::size_t end = SectionEnd(header);
     std::size_t lastKey = header;
     for (std::size_t i = header + 1; i < end; ++i) {
-        Parsed p = Parse(Content(i));
+        Parsed p = ParseLine(i);
         if (p.kind != Parsed::Key) continue;
         if (SameName(p.name, key)) {
             // Keep the key as the file spells it and the spacing around '='.
@@ -159,12 +191,14 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
             std::string replaced = content.substr(0, begin) + std::string(value);
             if (replaced == content) return false;
             content = std::move(replaced);
+            lines_[i].readable = ProfileLineReadable(content);
             return true;
         }
         lastKey = i;
     }
     if (lines_[lastKey].ending.empty()) lines_[lastKey].ending = newline_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), Line{std::move(keyLine), newline_});
+    bool readable = ProfileLineReadable(keyLine);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), Line{std::move(keyLine), newline_, readable});
     return true;
 }
 
@@ -174,7 +208,7 @@ bool ProfileText::RemoveKey(std::string_view section, std::string_view key) {
     std::size_t end = SectionEnd(header);
     bool changed = false;
     for (std::size_t i = end; i-- > header + 1;) {
-        Parsed p = Parse(Content(i));
+        Parsed p = ParseLine(i);
         if (p.kind == Parsed::Key && SameName(p.name, key)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             changed = true;

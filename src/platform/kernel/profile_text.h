@@ -6,14 +6,25 @@
 // Section and key names compare without regard to ASCII case; names and values
 // are read with surrounding spaces and tabs trimmed. Only the first section of
 // a name is looked at, and within it only the first line of a key.
+//
+// A line that is not sane text (a control byte other than tab and CR, or a
+// line too long) cannot be read: it is kept as it is and otherwise ignored, so
+// its key reads as missing. One that starts with '[' still ends the section
+// before it, lest the keys after it be taken for that section's.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kernel {
+
+inline constexpr std::size_t kMaxProfileLineBytes = (1u << 20) - 1;
+
+// Whether a line (without its ending) can be read.
+bool ProfileLineReadable(std::string_view line);
 
 class ProfileText {
 public:
@@ -31,11 +42,15 @@ public:
 
     std::string Text() const;
 
+    struct Parsed;  // what a line is: a section header, a key, or neither
+
 private:
     struct Line {
         std::string content;  // without its ending
         std::string ending;   // "\n", "\r\n", or "" for a last line without one
+        bool readable = true;
     };
+    Parsed ParseLine(std::size_t index) const;
 
     std::size_t FindSection(std::string_view section) const;  // header index, or npos
     std::size_t SectionEnd(std::size_t header) const;         // index of the next header or the end

@@ -9,6 +9,7 @@
 #include "platform/help/help.h"
 #include "platform/user/screen.h"
 #include "rules/game_state.h"
+#include "shell/keyboard_play.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -274,6 +275,16 @@ void WriteShell(Json& j) {
         j.String("index");
     else
         j.Number(topic);
+    j.Key("selector");
+    int column = 0, row = 0;
+    if (SelectorSquare(column, row)) {
+        j.Open('[');
+        j.Number(column);
+        j.Number(row);
+        j.Close(']');
+    } else {
+        j.Null();
+    }
     j.Close('}');
 }
 

@@ -10,6 +10,7 @@ enum Command : unsigned {
     CMD_EXIT = 104,
     CMD_SETTINGS = 110,
     CMD_HIGH_SCORES = 111,
+    CMD_COLOUR_MARKS = 112,
     CMD_HELP_INDEX = 120,
     CMD_HELP_PLAY = 121,
     CMD_HELP_COMMANDS = 122,

@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/keyboard_play.h"
+#include "shell/option_commands.h"
 #include "shell/settings_file.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -71,6 +72,7 @@ LRESULT OnCreate(HWND w) {
     shell.saveUnderBitmap = CreateCompatibleBitmap(dc, SQUARE, SQUARE);
     ReleaseDC(w, dc);
 
+    CheckOptionItems(w);
     RunDialog(AboutDlgProc, IDD_ABOUT);
     PostMessage(w, WM_COMMAND, CMD_NEW, 0);
     return 0;
@@ -167,13 +169,13 @@ void RouteToHelp(UINT command) {
     game.helpMode = 0;
     if (command >= CMD_NEW && command <= CMD_EXIT)
         ShowHelp(HELP_CONTEXT, HELP_GAME_MENU);
-    else if (command == CMD_SETTINGS || command == CMD_HIGH_SCORES)
+    else if (command == CMD_SETTINGS || command == CMD_HIGH_SCORES || IsOptionItem(command))
         ShowHelp(HELP_CONTEXT, HELP_OPTION_MENU);
 }
 
 bool IsMenuCommand(UINT command) {
     return (command >= CMD_NEW && command <= CMD_EXIT) || command == CMD_SETTINGS || command == CMD_HIGH_SCORES ||
-           (command >= CMD_HELP_INDEX && command <= CMD_HELP_COMMANDS) || command == CMD_ABOUT;
+           (command >= CMD_HELP_INDEX && command <= CMD_HELP_COMMANDS) || command == CMD_ABOUT || IsOptionItem(command);
 }
 
 LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
@@ -210,7 +212,9 @@ LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
         case CMD_ABOUT: RunDialog(AboutDlgProc, IDD_ABOUT); return 0;
         case CMD_STAGE_START: StageStart(); return 0;
         case CMD_SETUP_DONE: SetupDone(); return 0;
-        default: return DefWindowProc(w, WM_COMMAND, wParam, lParam);
+        default:
+            if (OnOptionCommand(w, command)) return 0;
+            return DefWindowProc(w, WM_COMMAND, wParam, lParam);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/win.h"
 #include "rules/game_state.h"
+#include "shell/player_options.h"
 
 namespace {
 
@@ -169,3 +170,11 @@ void SaveSound() {
     wsprintf(value, sizeof value, "%d", game.soundFlags);
     WritePrivateProfileString(SETTINGS_SECTION, "Sound", value, SETTINGS_FILE);
 }
+
+void LoadPlayerOptions() {
+    char marks[AUTO_CURSOR_BUFFER];
+    GetPrivateProfileString(SETTINGS_SECTION, "ColourMarks", "Off", marks, sizeof marks, SETTINGS_FILE);
+    options.colourMarks = std::strcmp(marks, "On") == 0;
+}
+
+void SaveColourMarks() { WritePrivateProfileString(SETTINGS_SECTION, "ColourMarks", options.colourMarks ? "On" : "Off", SETTINGS_FILE); }

@@ -32,3 +32,8 @@ struct HighScoreValue {
     std::string name;
 };
 HighScoreValue ScanHighScoreValue(std::string_view value);
+
+// The options this version adds (shell/player_options.h), read once at start
+// and each written when the player changes it.
+void LoadPlayerOptions();
+void SaveColourMarks();

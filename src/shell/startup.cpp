@@ -98,6 +98,7 @@ BOOL InitApplication(HINSTANCE instance, HINSTANCE previousInstance, int showCom
     shell.helpPath += "devizov.hlp";
 
     LoadSettings();
+    LoadPlayerOptions();
     game.bestScore = game.highScores[0];
 
     shell.waitCursor = LoadCursor(nullptr, IDC_WAIT);

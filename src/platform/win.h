@@ -659,6 +659,7 @@ int StartSound();
 int StopSound();
 int CountVoiceNotes(int voice);
 int WaitSoundState(int state);
+void SetSoundVolume(int percent);  // 0..100, scales what the synthesiser plays; 100 at start
 
 // ---------------------------------------------------------------------------
 // Help engine

@@ -18,7 +18,13 @@ const MENUITEMTEMPLATE mainMenu[] = {
     {0, CMD_SETTINGS, "&Settings..."},
     {0, CMD_HIGH_SCORES, "&High Score..."},
     {MF_SEPARATOR, 0, nullptr},
-    {MF_END, CMD_COLOUR_MARKS, "Colour &Marks"},
+    {0, CMD_COLOUR_MARKS, "Colour &Marks"},
+    {MF_POPUP | MF_END, 0, "&Volume"},
+    {0, CMD_VOLUME_MUTE, "&Mute\tCtrl+M"},
+    {0, CMD_VOLUME_25, "&25 %"},
+    {0, CMD_VOLUME_50, "&50 %"},
+    {0, CMD_VOLUME_75, "&75 %"},
+    {MF_END, CMD_VOLUME_100, "&100 %"},
     {MF_POPUP | MF_END, 0, "&Help"},
     {0, CMD_HELP_INDEX, "&Index"},
     {0, CMD_HELP_PLAY, "&How to Play"},
@@ -35,6 +41,7 @@ const ACCEL accelerators[] = {
     {FVIRTKEY, 'A', CMD_ACCEL},
     {FVIRTKEY, VK_ESCAPE, CMD_PAUSE},
     {FVIRTKEY, VK_SPACE, CMD_RESUME},
+    {FVIRTKEY | FCONTROL, 'M', CMD_MUTE_TOGGLE},
 };
 
 constexpr DWORD DIALOG_FRAME = WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;

@@ -127,7 +127,7 @@ void OnSize(int cx, int cy) {
 }
 
 void OnSetFocus() {
-    if (game.soundFlags && OpenSound() < 1) {
+    if (SoundDeviceWanted() && OpenSound() < 1) {
         // Silent until the Settings dialog stores a new value; the file keeps its own.
         game.soundFlags = 0;
         ShowMessage(shell.mainWindow, IDS_NO_SOUND, MB_OK | MB_ICONEXCLAMATION);

@@ -11,3 +11,6 @@ bool OnOptionCommand(HWND w, UINT command);
 
 // Whether a command is one of the added Option-menu items.
 bool IsOptionItem(UINT command);
+
+// The sound device is held only with sound on in the settings and not muted.
+bool SoundDeviceWanted();

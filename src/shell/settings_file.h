@@ -37,3 +37,4 @@ HighScoreValue ScanHighScoreValue(std::string_view value);
 // and each written when the player changes it.
 void LoadPlayerOptions();
 void SaveColourMarks();
+void SaveVolume();

@@ -41,5 +41,44 @@ TEST_F(PlayerOptions, OnlyTheExactValueOnTurnsColourMarksOn) {
     }
 }
 
+std::vector<int> CheckedVolumes(const std::string& dump) {
+    std::vector<int> out;
+    for (int command = 113; command <= 117; ++command)
+        if (Checked(dump, command)) out.push_back(command);
+    return out;
+}
+
+// Alt+O V opens the Volume submenu; a digit or M chooses in it.
+TEST_F(PlayerOptions, TheVolumeIsARadioChoiceKeptInTheFileAndCtrlMMutesAndComesBack) {
+    WriteFile(dir + "/volume.txt",
+              "key Enter\nwait 6000\ndump full.json\nkey Alt+O\nkey V\nkey 5\ndump half.json\nkey Ctrl+M\n"
+              "click 28 252\nwait 200\ndump muted.json\nkey Ctrl+M\nclick 60 252\nwait 200\ndump back.json\nsound-log sound.txt\n");
+    ASSERT_EQ(Wait(Start(dir + "/volume.txt")), 0);
+    EXPECT_EQ(CheckedVolumes(Dump("full.json")), std::vector<int>{117}) << "100 % at first";
+    EXPECT_EQ(OptionItem(Dump("half.json"), 115), "[115,\"&50 %\",true]");
+    EXPECT_EQ(CheckedVolumes(Dump("half.json")), std::vector<int>{115});
+    EXPECT_EQ(CheckedVolumes(Dump("muted.json")), std::vector<int>{113});
+    EXPECT_EQ(CheckedVolumes(Dump("back.json")), std::vector<int>{115}) << "Ctrl+M goes back to the last level";
+    EXPECT_NE(Settings().find("Volume=50\n"), std::string::npos) << Settings();
+    // Muted, the device is closed: the piece dropped then queued no note; the one after did.
+    const std::string sound = ReadFile(dir + "/sound.txt");
+    EXPECT_TRUE(sound.ends_with("36 32\nrest 128\n")) << sound;
+    std::size_t places = 0;
+    for (std::size_t at = sound.find("36 32\n"); at != std::string::npos; at = sound.find("36 32\n", at + 1)) ++places;
+    EXPECT_EQ(places, 1u) << "only the drop after unmuting sounded";
+
+    // The next run starts at the kept level.
+    WriteFile(dir + "/again.txt", "key Enter\ndump start.json\n");
+    ASSERT_EQ(Wait(Start(dir + "/again.txt")), 0);
+    EXPECT_EQ(CheckedVolumes(Dump("start.json")), std::vector<int>{115});
+}
+
+TEST_F(PlayerOptions, AVolumeOutOfRangeIsTakenAsFull) {
+    SeedSettings("[Floxar]\nVolume=-1\n");
+    WriteFile(dir + "/read.txt", "key Enter\ndump start.json\n");
+    ASSERT_EQ(Wait(Start(dir + "/read.txt")), 0);
+    EXPECT_EQ(CheckedVolumes(Dump("start.json")), std::vector<int>{117});
+}
+
 }  // namespace
 }  // namespace shell_test

@@ -1,8 +1,9 @@
 // Renders one of the game's sounds through the synthesiser into a WAV file
 // (16-bit mono), to listen to the tunes without playing the game:
-//   floxar-render_tune OUT.wav [start|game-over|stage-cleared|place|land|flow] [--high]
+//   floxar-render_tune OUT.wav [start|game-over|stage-cleared|place|land|flow] [--high] [--volume N]
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -82,23 +83,35 @@ int SoundNamed(const std::string& name) {
 int main(int argc, char** argv) {
     std::string out, name = "start";
     bool high = false;
+    int volume = 100;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--high") == 0)
+        if (std::strcmp(argv[i], "--high") == 0) {
             high = true;
-        else if (out.empty())
+        } else if (std::strcmp(argv[i], "--volume") == 0) {
+            char* end = nullptr;
+            const long v = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+            if (i + 1 >= argc || *end != '\0' || end == argv[i + 1] || v < 0 || v > 100) {
+                std::fprintf(stderr, "floxar-render_tune: --volume takes a whole number from 0 to 100\n");
+                return 2;
+            }
+            volume = static_cast<int>(v);
+            ++i;
+        } else if (out.empty()) {
             out = argv[i];
-        else
+        } else {
             name = argv[i];
+        }
     }
     const int id = SoundNamed(name);
     if (out.empty() || id == 0) {
-        std::fprintf(stderr, "usage: floxar-render_tune OUT.wav [start|game-over|stage-cleared|place|land|flow] [--high]\n");
+        std::fprintf(stderr, "usage: floxar-render_tune OUT.wav [start|game-over|stage-cleared|place|land|flow] [--high] [--volume N]\n");
         return 2;
     }
 
     RenderingBackend device;
     backend::SetBackend(&device);
     game.soundFlags = SOUND_MUSIC | SOUND_EFFECTS | (high ? SOUND_HIGH_TONE : 0);
+    SetSoundVolume(volume);
     if (OpenSound() < 1) return 1;
     PlaySound(id);
     WaitSoundState(S_QUEUEEMPTY);  // pulls exactly what is left, rounded up to a millisecond

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "draw/colour_marks.h"
 #include "rules/game_state.h"
 
 namespace {
@@ -238,6 +239,7 @@ void DrawLiquid(HDC dc, int column, int row, UINT mode, UINT colours) {
             break;
         default: break;
     }
+    if (p == 32) DrawColourMark(dc, column, row, piece, static_cast<int>(colours & 3), kase != DIR_DOWN && kase != DIR_UP);
 }
 
 // The up-and-down arm of a Cross is hidden under the across channel in rows

@@ -513,6 +513,7 @@ enum : UINT {
     MF_GRAYED = 0x0001,
     MF_DISABLED = 0x0002,
     MF_STRING = 0x0000,
+    MF_UNCHECKED = 0x0000,
     MF_CHECKED = 0x0008,
     MF_POPUP = 0x0010,
     MF_SEPARATOR = 0x0800,
@@ -537,6 +538,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);  // returns the previous state, -1 if none
 BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, LPCSTR newText);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);  // MF_CHECKED or MF_UNCHECKED; the previous state, -1 if none
 BOOL DestroyMenu(HMENU menu);
 void DrawMenuBar(HWND w);
 
@@ -666,6 +668,7 @@ int StartSound();
 int StopSound();
 int CountVoiceNotes(int voice);
 int WaitSoundState(int state);
+void SetSoundVolume(int percent);  // 0..100, scales what the synthesiser plays; 100 at start
 
 // ---------------------------------------------------------------------------
 // Help engine

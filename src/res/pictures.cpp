@@ -541,3 +541,5 @@ void RegisterPictures() {
     Corner(kCornerTopRight).Register(28);
     Corner(kCornerBottomRight).Register(29);
 }
+
+const std::array<std::string_view, 7>& ColourLetterRows(int colour) { return GlyphOf(kLetter[colour & 3]).rows; }

@@ -16,7 +16,15 @@ const MENUITEMTEMPLATE mainMenu[] = {
     {MF_END, CMD_EXIT, "E&xit"},
     {MF_POPUP, 0, "&Option"},
     {0, CMD_SETTINGS, "&Settings..."},
-    {MF_END, CMD_HIGH_SCORES, "&High Score..."},
+    {0, CMD_HIGH_SCORES, "&High Score..."},
+    {MF_SEPARATOR, 0, nullptr},
+    {0, CMD_COLOUR_MARKS, "Colour &Marks"},
+    {MF_POPUP | MF_END, 0, "&Volume"},
+    {0, CMD_VOLUME_MUTE, "&Mute\tCtrl+M"},
+    {0, CMD_VOLUME_25, "&25 %"},
+    {0, CMD_VOLUME_50, "&50 %"},
+    {0, CMD_VOLUME_75, "&75 %"},
+    {MF_END, CMD_VOLUME_100, "&100 %"},
     {MF_POPUP | MF_END, 0, "&Help"},
     {0, CMD_HELP_INDEX, "&Index"},
     {0, CMD_HELP_PLAY, "&How to Play"},
@@ -33,6 +41,7 @@ const ACCEL accelerators[] = {
     {FVIRTKEY, 'A', CMD_ACCEL},
     {FVIRTKEY, VK_ESCAPE, CMD_PAUSE},
     {FVIRTKEY, VK_SPACE, CMD_RESUME},
+    {FVIRTKEY | FCONTROL, 'M', CMD_MUTE_TOGGLE},
 };
 
 constexpr DWORD DIALOG_FRAME = WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;

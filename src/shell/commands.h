@@ -10,6 +10,13 @@ enum Command : unsigned {
     CMD_EXIT = 104,
     CMD_SETTINGS = 110,
     CMD_HIGH_SCORES = 111,
+    CMD_COLOUR_MARKS = 112,
+    CMD_VOLUME_MUTE = 113,  // the Volume submenu: Mute, 25, 50, 75 and 100 per cent
+    CMD_VOLUME_25 = 114,
+    CMD_VOLUME_50 = 115,
+    CMD_VOLUME_75 = 116,
+    CMD_VOLUME_100 = 117,
+    CMD_MUTE_TOGGLE = 118,  // Ctrl+M
     CMD_HELP_INDEX = 120,
     CMD_HELP_PLAY = 121,
     CMD_HELP_COMMANDS = 122,

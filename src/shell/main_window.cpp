@@ -9,6 +9,8 @@
 #include "rules/progression.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
+#include "shell/keyboard_play.h"
+#include "shell/option_commands.h"
 #include "shell/settings_file.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -70,6 +72,7 @@ LRESULT OnCreate(HWND w) {
     shell.saveUnderBitmap = CreateCompatibleBitmap(dc, SQUARE, SQUARE);
     ReleaseDC(w, dc);
 
+    CheckOptionItems(w);
     RunDialog(AboutDlgProc, IDD_ABOUT);
     PostMessage(w, WM_COMMAND, CMD_NEW, 0);
     return 0;
@@ -124,7 +127,7 @@ void OnSize(int cx, int cy) {
 }
 
 void OnSetFocus() {
-    if (game.soundFlags && OpenSound() < 1) {
+    if (SoundDeviceWanted() && OpenSound() < 1) {
         // Silent until the Settings dialog stores a new value; the file keeps its own.
         game.soundFlags = 0;
         ShowMessage(shell.mainWindow, IDS_NO_SOUND, MB_OK | MB_ICONEXCLAMATION);
@@ -166,13 +169,13 @@ void RouteToHelp(UINT command) {
     game.helpMode = 0;
     if (command >= CMD_NEW && command <= CMD_EXIT)
         ShowHelp(HELP_CONTEXT, HELP_GAME_MENU);
-    else if (command == CMD_SETTINGS || command == CMD_HIGH_SCORES)
+    else if (command == CMD_SETTINGS || command == CMD_HIGH_SCORES || IsOptionItem(command))
         ShowHelp(HELP_CONTEXT, HELP_OPTION_MENU);
 }
 
 bool IsMenuCommand(UINT command) {
     return (command >= CMD_NEW && command <= CMD_EXIT) || command == CMD_SETTINGS || command == CMD_HIGH_SCORES ||
-           (command >= CMD_HELP_INDEX && command <= CMD_HELP_COMMANDS) || command == CMD_ABOUT;
+           (command >= CMD_HELP_INDEX && command <= CMD_HELP_COMMANDS) || command == CMD_ABOUT || IsOptionItem(command);
 }
 
 LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
@@ -190,7 +193,11 @@ LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
             return 0;
         case CMD_NEW: NewGame(); return 0;
         case CMD_PAUSE: PauseGame(); return 0;
-        case CMD_RESUME: ResumeGame(); return 0;
+        case CMD_RESUME:
+            // Space while the game runs drops on the keyboard selector, if it shows.
+            if (!game.paused && HIWORD(static_cast<DWORD>(lParam)) == 1 && DropOnSelector(w)) return 0;
+            ResumeGame();
+            return 0;
         case CMD_ACCEL: AccelerateGame(); return 0;
         case CMD_EXIT: PostMessage(w, WM_CLOSE, 0, 0); return 0;
         case CMD_SETTINGS: RunDialog(SettingsDlgProc, IDD_SETTINGS); return 0;
@@ -206,7 +213,9 @@ LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
         case CMD_ABOUT: RunDialog(AboutDlgProc, IDD_ABOUT); return 0;
         case CMD_STAGE_START: StageStart(); return 0;
         case CMD_SETUP_DONE: SetupDone(); return 0;
-        default: return DefWindowProc(w, WM_COMMAND, wParam, lParam);
+        default:
+            if (OnOptionCommand(w, command)) return 0;
+            return DefWindowProc(w, WM_COMMAND, wParam, lParam);
     }
 }
 
@@ -246,6 +255,12 @@ void OnHelpChoiceOver() {
 
 }  // namespace
 
+void ClickBoard(HWND w, int x, int y) {
+    // One click both resumes and is taken as a placement.
+    if (game.paused) SendMessage(w, WM_COMMAND, CMD_RESUME, 0);
+    PlacePiece(x, y);
+}
+
 LRESULT MainWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE: return OnCreate(w);
@@ -261,20 +276,34 @@ LRESULT MainWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE: OnSize(LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam))); return 0;
         case WM_SETFOCUS: OnSetFocus(); return 0;
         case WM_KILLFOCUS: OnKillFocus(); return 0;
-        case WM_PAINT: PaintBoard(); return 0;
+        case WM_PAINT:
+            PaintBoard();
+            RedrawSelector(w);
+            return 0;
         case WM_CLOSE: DestroyWindow(w); return 0;
         case WM_SETCURSOR: return OnSetCursor(w, wParam, lParam);
-        case WM_COMMAND: return OnCommand(w, wParam, lParam);
-        case WM_TIMER: OnGameTimer(wParam); return 0;
+        case WM_COMMAND: {
+            const LRESULT result = OnCommand(w, wParam, lParam);
+            RedrawSelector(w);
+            return result;
+        }
+        case WM_TIMER:
+            OnGameTimer(wParam);
+            RedrawSelector(w);
+            return 0;
+        case WM_KEYDOWN:
+            // The F1 help's own Enter is the menu's, never a drop.
+            if (!(helpEnterPending && wParam == VK_RETURN) && OnSelectorKey(w, static_cast<int>(wParam))) return 0;
+            return DefWindowProc(w, msg, wParam, lParam);
         case WM_ENTERIDLE: OnEnterIdle(w, wParam); return 0;
         case WM_MOUSEMOVE:
             game.mouseX = static_cast<word>(LOWORD(static_cast<DWORD>(lParam)));
             game.mouseY = static_cast<word>(HIWORD(static_cast<DWORD>(lParam)));
+            OnBoardMouseMove(w, static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam))));
             return 0;
         case WM_LBUTTONDOWN:
-            // One click both resumes and is taken as a placement.
-            if (game.paused) SendMessage(w, WM_COMMAND, CMD_RESUME, 0);
-            PlacePiece(static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam))));
+            ClickBoard(w, static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam))));
+            RedrawSelector(w);
             return 0;
         case WM_HELP_ENTER_TAKEN: OnHelpEnterTaken(w); return 0;
         case WM_HELP_CHOICE_OVER: OnHelpChoiceOver(); return 0;

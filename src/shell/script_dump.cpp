@@ -10,6 +10,7 @@
 #include "platform/help/help.h"
 #include "platform/user/screen.h"
 #include "rules/game_state.h"
+#include "shell/keyboard_play.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -246,6 +247,27 @@ void WriteGameMenu(Json& j) {
     j.Close(']');
 }
 
+// Each command of the Option menu, those of its submenus too, as
+// [command, text, checked].
+void WriteOptionItems(Json& j, HMENU menu) {
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            WriteOptionItems(j, sub);
+            continue;
+        }
+        const UINT id = GetMenuItemID(menu, i);
+        if (id == 0) continue;  // a separator
+        char text[64];
+        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        j.Open('[');
+        j.Number(id);
+        j.String(text);
+        j.Bool(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED);
+        j.Close(']');
+    }
+}
+
 // The dialog on top: the one that is active, or the one a message box was opened from.
 int OpenDialog() {
     for (HWND w = GetActiveWindow(); w; w = GetOwner(w))
@@ -294,6 +316,20 @@ void WriteShell(Json& j) {
     else
         j.Number(topic);
     WriteWindows(j);
+    j.Key("optionMenu");
+    j.Open('[');
+    WriteOptionItems(j, IsWindow(shell.mainWindow) ? GetSubMenu(GetMenu(shell.mainWindow), 1) : nullptr);
+    j.Close(']');
+    j.Key("selector");
+    int column = 0, row = 0;
+    if (SelectorSquare(column, row)) {
+        j.Open('[');
+        j.Number(column);
+        j.Number(row);
+        j.Close(']');
+    } else {
+        j.Null();
+    }
     j.Close('}');
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/win.h"
 #include "rules/game_state.h"
+#include "shell/player_options.h"
 
 namespace {
 
@@ -192,3 +193,20 @@ void SaveSound() {
     wsprintf(value, sizeof value, "%d", game.soundFlags);
     WritePrivateProfileString(SETTINGS_SECTION, "Sound", value, SETTINGS_FILE);
 }
+
+void LoadPlayerOptions() {
+    char marks[AUTO_CURSOR_BUFFER];
+    GetPrivateProfileString(SETTINGS_SECTION, "ColourMarks", "Off", marks, sizeof marks, SETTINGS_FILE);
+    options.colourMarks = std::strcmp(marks, "On") == 0;
+    const UINT volume = GetPrivateProfileInt(SETTINGS_SECTION, "Volume", VOLUME_FULL, SETTINGS_FILE);
+    options.volume = volume > VOLUME_FULL ? VOLUME_FULL : static_cast<int>(volume);
+    options.unmutedVolume = options.volume > 0 ? options.volume : VOLUME_FULL;
+}
+
+void SaveVolume() {
+    char value[8];
+    wsprintf(value, sizeof value, "%d", options.volume);
+    WritePrivateProfileString(SETTINGS_SECTION, "Volume", value, SETTINGS_FILE);
+}
+
+void SaveColourMarks() { WritePrivateProfileString(SETTINGS_SECTION, "ColourMarks", options.colourMarks ? "On" : "Off", SETTINGS_FILE); }

@@ -48,3 +48,9 @@ HighScoreValue ScanHighScoreValue(std::string_view value);
 // no trailing blanks, no leading spaces or commas, no control characters, and
 // no longer than the 255 characters a value is read as.
 std::string StoredHighScoreName(unsigned short score, short stage, std::string_view name);
+
+// The options this version adds (shell/player_options.h), read once at start
+// and each written when the player changes it.
+void LoadPlayerOptions();
+void SaveColourMarks();
+void SaveVolume();

@@ -8,6 +8,7 @@
 #include "rules/game_state.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
+#include "shell/player_options.h"
 #include "shell/settings_file.h"
 #include "shell/shell_state.h"
 
@@ -104,6 +105,8 @@ BOOL InitApplication(HINSTANCE instance, HINSTANCE previousInstance, int showCom
     shell.helpPath += "devizov.hlp";
 
     LoadSettings();
+    LoadPlayerOptions();
+    SetSoundVolume(options.volume);
     game.bestScore = game.highScores[0];
 
     shell.waitCursor = LoadCursor(nullptr, IDC_WAIT);

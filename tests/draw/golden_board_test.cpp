@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "draw/board_painting.h"
 #include "draw_fixture.h"
 #include "platform/backend/headless/png_file.h"
+#include "shell/player_options.h"
 
 namespace {
 
@@ -100,6 +102,49 @@ TEST(GoldenBoard, AMidGameBoardLooksAsItDid) {
         script::WritePng(fresh, canvas.Surface());
         ADD_FAILURE() << "the board differs from " << golden << "; see " << fresh;
     }
+}
+
+// With colour marks on, the same board carries each liquid's letter in black in
+// its full pipes and nothing else changes; with them off it is the golden one
+// above. The picture is left in the build directory to be looked at.
+TEST(GoldenBoard, ColourMarksLetterEachLiquidInItsPipes) {
+    LoadPictures();
+    MidGameBoard();
+    Canvas plain(504, 280);
+    PaintBoardArea(plain.dc, {0, 0, 504, 280});
+    options.colourMarks = true;
+    Canvas marked(504, 280);
+    PaintBoardArea(marked.dc, {0, 0, 504, 280});
+    options.colourMarks = false;
+    script::WritePng(std::string(FLOXAR_BINARY_DIR) + "/colour_marks_on.png", marked.Surface());
+    script::WritePng(std::string(FLOXAR_BINARY_DIR) + "/colour_marks_off.png", plain.Surface());
+
+    // Each full pipe square and the letter it shows; the top-left of a 5 x 7 letter.
+    struct Mark {
+        int column, row;
+        char letter;
+        int x, y;
+    };
+    const Mark marks[] = {
+        {1, 3, 'R', 13, 12}, {2, 3, 'R', 13, 12}, {4, 3, 'R', 13, 12}, {3, 3, 'R', 13, 12},  // Cross: the across liquid
+        {2, 0, 'Y', 13, 12}, {3, 0, 'Y', 11, 14}, {3, 1, 'Y', 13, 12}, {3, 2, 'Y', 13, 12}, {3, 4, 'Y', 13, 12},
+        {8, 1, 'B', 13, 12}, {10, 5, 'G', 13, 12}, {11, 5, 'G', 11, 14},
+    };
+    // The letters' middle columns: B, R and G have ink at (0, 3); Y has none there but at (2, 3).
+    std::set<std::pair<int, int>> letterPixels;
+    for (const Mark& m : marks) {
+        const int left = 12 + 32 * m.column + m.x, top = 12 + 32 * m.row + m.y;
+        const int x = m.letter == 'Y' ? 2 : 0;
+        EXPECT_EQ(marked.At(left + x, top + 3), 0u) << m.letter << " at " << m.column << "," << m.row;
+        EXPECT_NE(plain.At(left + x, top + 3), 0u) << "the liquid itself is not black";
+        for (int y = 0; y < 7; ++y)
+            for (int dx = 0; dx < 5; ++dx) letterPixels.insert({left + dx, top + y});
+    }
+    int elsewhere = 0;
+    for (int y = 0; y < 280; ++y)
+        for (int x = 0; x < 504; ++x)
+            if (marked.At(x, y) != plain.At(x, y) && (!letterPixels.count({x, y}) || marked.At(x, y) != 0u)) ++elsewhere;
+    EXPECT_EQ(elsewhere, 0) << "only black letter pixels inside the marked squares differ";
 }
 
 // The main window's client area after a scripted game: the liquid has run

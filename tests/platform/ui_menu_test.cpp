@@ -170,5 +170,60 @@ TEST_F(MenuTest, TheSystemMenusCloseClosesTheWindow) {
     EXPECT_EQ(Recorded().sysCommands.back(), SC_CLOSE);
 }
 
+// A popup item with a submenu: Right, Enter or its letter opens it beside the
+// item, Left and Esc go back to the popup, and its items are chosen as any.
+constexpr int kCascadeMenu = 962;
+const MENUITEMTEMPLATE kCascadeItems[] = {
+    {MF_POPUP | MF_END, 0, "&Option"},
+    {0, 110, "&Settings..."},
+    {MF_POPUP | MF_END, 0, "&Volume"},
+    {0, 113, "&Mute"},
+    {MF_END, 117, "&100 %"},
+};
+
+class CascadeTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        RegisterMenuResource(kCascadeMenu, kCascadeItems);
+        main = Keep(MakeOwnerWindow("Cascade", kCascadeMenu));
+    }
+    void RunLoop() {
+        Then([] { PostQuitMessage(0); });
+        MSG m{};
+        while (GetMessage(&m, nullptr, 0, 0)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        EXPECT_FALSE(stepsLeft());
+    }
+    HWND main = nullptr;
+};
+
+TEST_F(CascadeTest, ASubmenuOpensBesideItsItemByKeysAndMouse) {
+    Then([&] {
+        Key('O', {VK_MENU});
+        Press(VK_DOWN);   // Volume
+        Press(VK_RIGHT);  // opens it on Mute
+        Press(VK_LEFT);   // back to Volume
+        Press(VK_RETURN); // opens it again
+        Press(VK_DOWN);
+        Press(VK_RETURN); // 100 %
+    });
+    Then([&] {
+        Key('O', {VK_MENU});
+        Press('V');
+        Press(VK_ESCAPE);  // back to the popup, still open
+        Press('S');
+    });
+    Then([&] {
+        Key('O', {VK_MENU});
+        Press('V');
+        Press('M');
+    });
+    RunLoop();
+    EXPECT_EQ(Recorded().commands, (std::vector<UINT>{117, 110, 113}));
+}
+
 }  // namespace
 }  // namespace uitest

@@ -30,6 +30,7 @@ class Driver final : public backend::AudioSource {
 public:
     VoiceQueue queue;
     std::atomic<int> player{PLAYER_CLOCK};
+    std::atomic<int> volume{100};  // per cent
     bool open = false;
     DWORD clockMs = 0;  // the clock time the queue has been played up to
     std::vector<std::pair<short, short>> log;  // every note queued since start-up
@@ -43,6 +44,9 @@ public:
             }
         }
         queue.Play(samples, static_cast<std::uint64_t>(std::max(frames, 0)));
+        const int percent = volume.load(std::memory_order_relaxed);
+        if (percent < 100)
+            for (int i = 0; i < frames; ++i) samples[i] = static_cast<std::int16_t>(samples[i] * percent / 100);
     }
 
     // Plays by the clock up to now, unless the device plays.
@@ -145,6 +149,8 @@ int WaitSoundState(int state) {
     }
     return 0;
 }
+
+void SetSoundVolume(int percent) { TheDriver().volume.store(std::clamp(percent, 0, 100), std::memory_order_relaxed); }
 
 bool WriteSoundLog(const std::string& path) {
     std::ofstream out(path, std::ios::trunc);

@@ -153,6 +153,14 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     return previous;
 }
 
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+    menus::Item* i = menus::FindItem(menu, item, flags);
+    if (!i) return 0xFFFFFFFF;
+    const DWORD previous = i->flags & MF_CHECKED;
+    i->flags = (i->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    return previous;
+}
+
 BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, LPCSTR newText) {
     menus::Item* i = menus::FindItem(menu, item, flags);
     if (!i) return FALSE;

@@ -48,6 +48,12 @@ void DrawCheckMark(HDC dc, int x, int y, COLORREF colour) {
             if (kMark[row][col] == '#') SetPixel(dc, x + col, y + row, colour);
 }
 
+// A small triangle pointing right: the item opens a submenu.
+void DrawSubmenuArrow(HDC dc, int right, int middle, COLORREF colour) {
+    for (int col = 0; col < 4; ++col)
+        for (int row = -3 + col; row <= 3 - col; ++row) SetPixel(dc, right - 4 + col, middle + row, colour);
+}
+
 COLORREF ItemColour(const Item& item, bool highlighted) {
     if (item.Inactive()) return GetSysColor(COLOR_GRAYTEXT);
     return GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
@@ -126,6 +132,7 @@ void PaintPopup(HDC dc, HMENU popup, const PopupLayout& layout, int highlighted)
         if (item.flags & MF_CHECKED) DrawCheckMark(dc, r.left + pad / 2, (r.top + r.bottom - 6) / 2, colour);
         controls::DrawLabel(dc, r.left + 2 * pad, r.top + 1, label, colour);
         if (!accel.empty()) controls::DrawLabel(dc, layout.accelColumn, r.top + 1, accel, colour);
+        if (item.popup) DrawSubmenuArrow(dc, r.right - pad, (r.top + r.bottom) / 2, colour);
     }
     SelectObject(dc, oldFont);
 }

@@ -20,6 +20,16 @@ namespace {
 
 constexpr LPCSTR kPopupClass = "#menupopup";
 
+// An open popup. The innermost one lives in the Tracker's own fields; the one
+// a submenu was opened from stays on the screen behind it as `parent`.
+struct Level {
+    HMENU popup = nullptr;
+    HWND window = nullptr;
+    RECT rect{};
+    PopupLayout layout;
+    int item = -1;
+};
+
 struct Tracker {
     HWND owner = nullptr;
     HMENU bar = nullptr;       // nullptr when only the system menu is tracked
@@ -41,6 +51,7 @@ struct Tracker {
     bool pressedOpen = false;  // the current press opened the popup it is over
     bool icon = false;         // the system menu of an icon, which stands at iconRect
     RECT iconRect{};
+    Level parent;              // while a submenu is open
 };
 
 Tracker* g_tracker = nullptr;
@@ -50,6 +61,8 @@ LRESULT PopupProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(w, &ps);
         if (g_tracker && g_tracker->popupWindow == w) PaintPopup(dc, g_tracker->popup, g_tracker->layout, g_tracker->popupItem);
+        if (g_tracker && g_tracker->parent.window == w)
+            PaintPopup(dc, g_tracker->parent.popup, g_tracker->parent.layout, g_tracker->parent.item);
         EndPaint(w, &ps);
         return 0;
     }
@@ -96,6 +109,8 @@ void RepaintBar(Tracker& t) {
 }
 
 void ClosePopup(Tracker& t) {
+    if (t.parent.window) DestroyWindow(t.parent.window);
+    t.parent = Level{};
     if (t.popupWindow) DestroyWindow(t.popupWindow);
     t.popupWindow = nullptr;
     t.popup = nullptr;
@@ -103,10 +118,8 @@ void ClosePopup(Tracker& t) {
     t.systemMenu = false;
 }
 
-// Opens `popup` with its top left at screen point p (kept on the screen).
-void OpenPopupAt(Tracker& t, HMENU popup, POINT p, int index, bool systemMenu) {
-    ClosePopup(t);
-    if (!Find(popup)) return;
+// Shows `popup` with its top left at screen point p (kept on the screen).
+void ShowPopup(Tracker& t, HMENU popup, POINT p, int index, bool systemMenu) {
     SendMessage(t.owner, WM_INITMENUPOPUP, static_cast<WPARAM>(reinterpret_cast<std::uintptr_t>(popup)),
                 MAKELPARAM(static_cast<WORD>(index), systemMenu ? 1 : 0));
     MenuFontDC measure;
@@ -120,6 +133,38 @@ void OpenPopupAt(Tracker& t, HMENU popup, POINT p, int index, bool systemMenu) {
     RegisterPopupClass();
     t.popupWindow = CreateWindow(kPopupClass, "", WS_POPUP, p.x, p.y, t.layout.width, t.layout.height, t.owner, nullptr, nullptr, nullptr);
     if (t.popupWindow) ShowWindow(t.popupWindow, SW_SHOWNA);
+}
+
+void OpenPopupAt(Tracker& t, HMENU popup, POINT p, int index, bool systemMenu) {
+    ClosePopup(t);
+    if (Find(popup)) ShowPopup(t, popup, p, index, systemMenu);
+}
+
+// Opens the submenu of popup item `index` beside the item; false if the item
+// has none (or one is open already: submenus go one level deep).
+bool OpenSubmenu(Tracker& t, int index) {
+    const Menu* m = Find(t.popup);
+    if (t.parent.popup || !m || index < 0 || static_cast<std::size_t>(index) >= m->items.size()) return false;
+    const Item& item = m->items[static_cast<std::size_t>(index)];
+    if (!item.popup || item.Inactive() || !Find(item.popup)) return false;
+    t.parent = Level{t.popup, t.popupWindow, t.popupRect, t.layout, index};
+    const RECT row = t.layout.items[static_cast<std::size_t>(index)];
+    t.popupWindow = nullptr;
+    ShowPopup(t, item.popup, POINT{t.popupRect.right - 1, t.popupRect.top + row.top - 1}, index, false);
+    t.popupItem = -1;
+    return true;
+}
+
+// Back to the popup the submenu was opened from, its item still highlighted.
+void CloseSubmenu(Tracker& t) {
+    if (!t.parent.popup) return;
+    if (t.popupWindow) DestroyWindow(t.popupWindow);
+    t.popup = t.parent.popup;
+    t.popupWindow = t.parent.window;
+    t.popupRect = t.parent.rect;
+    t.layout = t.parent.layout;
+    t.popupItem = t.parent.item;
+    t.parent = Level{};
 }
 
 RECT BarItemScreenRect(const Tracker& t, int item) {
@@ -179,6 +224,26 @@ int PopupItemAt(const Tracker& t, POINT screen) {
     return -1;
 }
 
+// The item of the popup behind an open submenu under a screen point.
+int ParentItemAt(const Tracker& t, POINT screen) {
+    if (!t.parent.popup || !Inside(t.parent.rect, screen)) return -1;
+    POINT p{screen.x - t.parent.rect.left, screen.y - t.parent.rect.top};
+    const Menu* m = Find(t.parent.popup);
+    for (std::size_t i = 0; i < t.parent.layout.items.size(); ++i)
+        if (Inside(t.parent.layout.items[i], p)) return m->items[i].Separator() ? -1 : static_cast<int>(i);
+    return -1;
+}
+
+// The mouse over the popup behind the submenu: another item there closes the
+// submenu (and opens that item's, if it has one).
+void BackToParentItem(Tracker& t, int item) {
+    if (item < 0 || item == t.parent.item) return;
+    CloseSubmenu(t);
+    t.popupItem = -1;
+    Highlight(t, item);
+    OpenSubmenu(t, item);
+}
+
 int BarItemAtScreen(const Tracker& t, POINT screen) {
     if (!t.bar) return -1;
     for (std::size_t i = 0; i < t.barItems.size(); ++i)
@@ -213,13 +278,17 @@ void HandleMouse(Tracker& t, const MSG& msg) {
     if (msg.message != WM_NCLBUTTONDOWN && msg.message != WM_NCLBUTTONDBLCLK && msg.hwnd) ClientToScreen(msg.hwnd, &p);
     const int onBar = BarItemAtScreen(t, p);
     const int onPopup = PopupItemAt(t, p);
+    const bool overParent = t.parent.popup && Inside(t.parent.rect, p);
     const bool buttonDown = msg.message == WM_MOUSEMOVE && (msg.wParam & MK_LBUTTON) != 0;
     switch (msg.message) {
     case WM_MOUSEMOVE:
         if (onBar >= 0 && (t.popup || buttonDown) && onBar != t.barItem) {
             SelectBarItem(t, onBar, true);
+        } else if (overParent) {
+            BackToParentItem(t, ParentItemAt(t, p));
         } else if (t.popup && Inside(t.popupRect, p)) {
             Highlight(t, onPopup);
+            OpenSubmenu(t, onPopup);
         } else if (t.popup && buttonDown) {
             Highlight(t, -1);
         }
@@ -231,8 +300,11 @@ void HandleMouse(Tracker& t, const MSG& msg) {
         if (onBar >= 0) {
             t.pressedOpen = !(t.popup && onBar == t.barItem && !t.systemMenu);
             SelectBarItem(t, onBar, true);
+        } else if (overParent) {
+            BackToParentItem(t, ParentItemAt(t, p));
         } else if (t.popup && Inside(t.popupRect, p)) {
             Highlight(t, onPopup);
+            OpenSubmenu(t, onPopup);
         } else if (t.icon && Inside(t.iconRect, p) && user::LastPressWasDoubleClick()) {
             Choose(t, SC_RESTORE);
         } else {
@@ -270,13 +342,23 @@ void HandleKey(Tracker& t, const MSG& msg) {
         t.done = true;
         return;
     case VK_ESCAPE:
-        if (t.popup && t.bar && !t.systemMenu)
+        if (t.parent.popup)
+            CloseSubmenu(t);
+        else if (t.popup && t.bar && !t.systemMenu)
             SelectBarItem(t, t.barItem, false);  // back to the bar
         else
             t.done = true;
         return;
     case VK_LEFT:
     case VK_RIGHT:
+        if (key == VK_LEFT && t.parent.popup) {
+            CloseSubmenu(t);
+            return;
+        }
+        if (key == VK_RIGHT && OpenSubmenu(t, t.popupItem)) {
+            Highlight(t, NextPopupItem(t, -1, 1));
+            return;
+        }
         if (barCount > 0 && !t.systemMenu) {
             int next = ((t.barItem < 0 ? 0 : t.barItem) + (key == VK_LEFT ? barCount - 1 : 1)) % barCount;
             bool open = t.popup != nullptr;
@@ -294,7 +376,9 @@ void HandleKey(Tracker& t, const MSG& msg) {
         }
         return;
     case VK_RETURN:
-        if (t.popup)
+        if (OpenSubmenu(t, t.popupItem))
+            Highlight(t, NextPopupItem(t, -1, 1));
+        else if (t.popup)
             ChoosePopupItem(t, t.popupItem);
         else if (t.barItem >= 0)
             ChooseBarItem(t, t.barItem), Highlight(t, NextPopupItem(t, -1, 1));
@@ -309,7 +393,10 @@ void HandleKey(Tracker& t, const MSG& msg) {
         int i = ItemByMnemonic(t.popup, letter);
         if (i >= 0) {
             Highlight(t, i);
-            ChoosePopupItem(t, i);
+            if (OpenSubmenu(t, i))
+                Highlight(t, NextPopupItem(t, -1, 1));
+            else
+                ChoosePopupItem(t, i);
         }
     } else if (t.bar) {
         int i = ItemByMnemonic(t.bar, letter);

@@ -32,6 +32,7 @@ public:
         source = s;
         return true;
     }
+    void ResumeAudio() override {}
     void CloseAudio() override { source = nullptr; }
 
     void Pull(std::size_t frames) {

@@ -21,6 +21,7 @@ public:
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override { backend::Headless().PassTime(ms); }
     bool OpenAudio(backend::AudioSource*, int) override { return false; }
+    void ResumeAudio() override {}
     void CloseAudio() override {}
 
     std::vector<RECT> presents;

@@ -24,7 +24,9 @@ struct InputEvent {
 class AudioSource {
 public:
     virtual ~AudioSource() = default;
-    virtual void Render(std::int16_t* samples, int frames) = 0;  // mono
+    // Fills `frames` mono samples. False when nothing is left to play after
+    // them: the back end then pauses the device until ResumeAudio.
+    virtual bool Render(std::int16_t* samples, int frames) = 0;
 };
 
 class Backend {
@@ -51,8 +53,11 @@ public:
     // the headless back end moves its virtual clock on, the desktop sleeps.
     virtual void PassTime(DWORD ms) = 0;
 
-    // Audio. A back end without real audio keeps time by its clock alone.
+    // Audio. The sound code keeps time by the clock; a device only makes the
+    // notes heard. An opened device stays paused, using nothing, until
+    // ResumeAudio, and pauses again once the source has run dry.
     virtual bool OpenAudio(AudioSource* source, int sampleRate) = 0;  // false: no device
+    virtual void ResumeAudio() = 0;  // the source has something to play
     virtual void CloseAudio() = 0;
 };
 

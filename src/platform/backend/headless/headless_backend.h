@@ -27,6 +27,7 @@ public:
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override { nowMs_ += ms; }
     bool OpenAudio(AudioSource* source, int sampleRate) override;
+    void ResumeAudio() override {}
     void CloseAudio() override {}
 
     // Back to the start of a run: clock at 0 ms and 0 s, no input, no wait,

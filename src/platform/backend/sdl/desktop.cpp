@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -88,32 +89,79 @@ public:
 
     void PassTime(DWORD ms) override { SDL_Delay(ms); }
 
+    // A paused SDL 2 device still wakes its thread a hundred times a second
+    // to play silence, so a device with nothing to play is closed instead, and
+    // opened again when a tune starts. Opening it here only proves it exists.
     bool OpenAudio(AudioSource* source, int sampleRate) override {
         CloseAudio();
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        audioSource_ = source;
+        audioRate_ = sampleRate;
+        if (!OpenAudioDevice()) {
+            audioSource_ = nullptr;
+            return false;
+        }
+        CloseAudioDevice();
+        return true;
+    }
+
+    void ResumeAudio() override {
+        if (audioSource_ == nullptr) return;
+        if (audio_ != 0) {
+            // The device may have just found the queue dry: it is not any more.
+            SDL_LockAudioDevice(audio_);
+            audioRanDry_ = false;
+            SDL_UnlockAudioDevice(audio_);
+            return;
+        }
+        if (OpenAudioDevice()) SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    void CloseAudio() override {
+        CloseAudioDevice();
+        audioSource_ = nullptr;
+    }
+
+private:
+    bool OpenAudioDevice() {
         SDL_AudioSpec want{};
-        want.freq = sampleRate;
+        want.freq = audioRate_;
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 512;
         want.callback = [](void* user, Uint8* stream, int bytes) {
-            static_cast<AudioSource*>(user)->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2);
+            auto* self = static_cast<Desktop*>(user);
+            const bool more = self->audioSource_->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2);
+            // Once: the program's thread closes the device when it reads this.
+            if (!more && !self->audioRanDry_) {
+                self->audioRanDry_ = true;
+                SDL_Event e{};
+                e.type = self->audioDryEvent_;
+                SDL_PushEvent(&e);
+            }
         };
-        want.userdata = source;
+        want.userdata = this;
         SDL_AudioSpec got;
+        audioRanDry_ = false;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-        if (audio_ == 0) return false;
-        SDL_PauseAudioDevice(audio_, 0);
-        return true;
+        return audio_ != 0;
     }
 
-    void CloseAudio() override {
+    void CloseAudioDevice() {
         if (audio_ == 0) return;
         SDL_CloseAudioDevice(audio_);  // waits for the callback to finish
         audio_ = 0;
     }
 
-private:
+    // The device said it ran dry; unless a tune started since, close it.
+    void OnAudioDry() {
+        if (audio_ == 0) return;
+        SDL_LockAudioDevice(audio_);
+        const bool dry = audioRanDry_;
+        SDL_UnlockAudioDevice(audio_);
+        if (dry) CloseAudioDevice();
+    }
+
     // The whole factor the screen is drawn at now (in fullscreen: what fits the monitor).
     int CurrentScale() {
         float sx = 1, sy = 1;
@@ -148,6 +196,10 @@ private:
     }
 
     bool Translate(const SDL_Event& e, InputEvent* out) {
+        if (e.type == audioDryEvent_) {
+            OnAudioDry();
+            return false;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 *out = InputEvent{InputEvent::Kind::CloseRequest};
@@ -236,6 +288,10 @@ private:
     bool keyMakesCharacter_ = false;
     std::optional<InputEvent> pending_;  // the second half of a pretend key press
     SDL_AudioDeviceID audio_ = 0;
+    AudioSource* audioSource_ = nullptr;
+    int audioRate_ = 0;
+    std::atomic<bool> audioRanDry_{false};  // set by the device's thread, under its lock
+    Uint32 audioDryEvent_ = SDL_RegisterEvents(1);
     CursorPictures cursors_;
 };
 

@@ -25,7 +25,7 @@ public:
     DWORD NowMs() override { return now; }
     DWORD NowSeconds() override { return now / 1000; }
     bool WaitEvent(backend::InputEvent*, std::optional<DWORD>) override { return false; }
-    void Present(const gdi::Surface&, const RECT&) override {}
+    void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override {
         now += ms;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/gdi/surface.h"
 #include "platform/win.h"
@@ -43,8 +44,9 @@ public:
     // again and waits anew. A deadline already reached makes it a poll.
     virtual bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) = 0;
 
-    // The composed screen changed inside `dirty` (virtual-screen pixels).
-    virtual void Present(const gdi::Surface& screen, const RECT& dirty) = 0;
+    // The composed screen changed inside the rectangles of `dirty`
+    // (virtual-screen pixels, apart from one another); elsewhere it did not.
+    virtual void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) = 0;
 
     // The cursor over the screen changed (nullptr: none).
     virtual void ShowCursor(HCURSOR cursor) = 0;

@@ -23,7 +23,9 @@ public:
     DWORD NowMs() override { return nowMs_; }
     DWORD NowSeconds() override;
     bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) override;
-    void Present(const gdi::Surface&, const RECT&) override {}
+    void Present(const gdi::Surface&, const std::vector<RECT>& dirty) override {
+        if (presented_) presented_->insert(presented_->end(), dirty.begin(), dirty.end());
+    }
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override { nowMs_ += ms; }
     bool OpenAudio(AudioSource* source, int sampleRate) override;
@@ -51,6 +53,10 @@ public:
     // nothing could ever end it.
     void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
 
+    // Every rectangle the program presents from now on is added to `into`
+    // (nullptr: none are kept). Reset stops it.
+    void RecordPresents(std::vector<RECT>* into) { presented_ = into; }
+
 private:
     DWORD nowMs_ = 0;
     DWORD secondsBase_ = 0;
@@ -58,6 +64,7 @@ private:
     std::deque<InputEvent> input_;
     std::optional<DWORD> waitEnd_;
     IdleHandler idle_;
+    std::vector<RECT>* presented_ = nullptr;
 };
 
 // The one headless back end of the process.

@@ -117,18 +117,21 @@ public:
 
     // A paused SDL 2 device still wakes its thread a hundred times a second
     // to play silence, so a device with nothing to play is closed instead, and
-    // opened again when a tune starts. Opening it here only proves it exists.
+    // opened again when a tune starts. Here it is only found: by SDL's list
+    // of devices, or, where SDL cannot list them, by opening one once.
     bool OpenAudio(AudioSource* source, int sampleRate) override {
         CloseAudio();
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         audioSource_ = source;
         audioRate_ = sampleRate;
-        if (!OpenAudioDevice()) {
-            audioSource_ = nullptr;
-            return false;
+        const int devices = SDL_GetNumAudioDevices(0);
+        bool found = devices > 0;
+        if (devices < 0 && OpenAudioDevice()) {
+            CloseAudioDevice();
+            found = true;
         }
-        CloseAudioDevice();
-        return true;
+        if (!found) audioSource_ = nullptr;
+        return found;
     }
 
     void ResumeAudio() override {

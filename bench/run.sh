@@ -69,15 +69,15 @@ launch() {  # NAME COMMAND...
     pid=$!
     pids+=("$pid")
     window=""
-    for _ in $(seq 2000); do
+    for _ in $(seq 1000); do
         window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) && [ -n "$window" ] && break
         sleep 0.005
     done
     [ -n "$window" ] || fail "$name showed no window: $(cat "$work/$name.log")"
     local size
-    for _ in $(seq 2000); do
+    for _ in $(seq 500); do
         size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w * h * 4}')
-        if xwd -id "$window" -silent 2>/dev/null | tail -c "$size" | tr -d '\000' | head -c 1 | grep -q .; then
+        if [ "$(xwd -id "$window" -silent 2>/dev/null | tail -c "$size" | tr -d '\000' | wc -c)" -gt 0 ]; then
             first_ms=$((($(date +%s%N) - t0) / 1000000))
             return 0
         fi
@@ -139,6 +139,9 @@ bench_csv() { "$build/bench/$1" --benchmark_format=csv --benchmark_min_time=0.2 
 bench_csv bench_painting --benchmark_filter='WholeBoardRepaint|MemcpyOfTheBoard' >"$work/painting.csv"
 repaint=$(awk -F, '$1 == "\"WholeBoardRepaint\"" {print $3}' "$work/painting.csv")
 copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $3}' "$work/painting.csv")
+# An older build without the yardstick: take it from ours.
+[ -n "$copy" ] || copy=$("$here/../build/bench/bench_painting" --benchmark_format=csv --benchmark_filter=MemcpyOfTheBoard 2>/dev/null |
+    awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $3}')
 row "board repaint / memcpy of its bytes" "$(awk -v a="$repaint" -v b="$copy" 'BEGIN {printf "%.1f x", a / b}')" \
     "$(printf 'goal <= 4 x  (%.0f ns / %.0f ns)' "$repaint" "$copy")"
 

@@ -36,7 +36,11 @@ export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy  # sound on, with a device that pulls like a real one
 
 rows=()
-row() { rows+=("$(printf '%-44s %12s   %s' "$1" "$2" "$3")"); }
+# Each figure is shown as it is taken, and all again in one table at the end.
+row() {
+    rows+=("$(printf '%-44s %12s   %s' "$1" "$2" "$3")")
+    echo "${rows[-1]}" >&2
+}
 
 # CPU ticks (user + system, every thread) of a process.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -75,7 +79,7 @@ launch() {  # NAME COMMAND...
     done
     [ -n "$window" ] || fail "$name showed no window: $(cat "$work/$name.log")"
     local size
-    for _ in $(seq 500); do
+    for _ in $(seq 200); do
         size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w * h * 4}')
         if [ "$(xwd -id "$window" -silent 2>/dev/null | tail -c "$size" | tr -d '\000' | wc -c)" -gt 0 ]; then
             first_ms=$((($(date +%s%N) - t0) / 1000000))

@@ -89,7 +89,12 @@ launch() {  # NAME COMMAND...
     done
     fail "$name never drew anything"
 }
-stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+stop() {  # a program held up by a dialog is not waited for
+    kill "$1" 2>/dev/null || true
+    for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
 
 # --- Floxar -----------------------------------------------------------------
 export XDG_CONFIG_HOME="$work/config"

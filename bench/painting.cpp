@@ -2,6 +2,10 @@
 // liquids (four heads painted at their progress).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "draw/board_painting.h"
 #include "draw/liquid.h"
 #include "res/resources.h"
@@ -57,6 +61,16 @@ void WholeBoardRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(WholeBoardRepaint);
+
+// The yardstick for a repaint: copying the same bytes once.
+void MemcpyOfTheBoard(benchmark::State& state) {
+    std::vector<std::uint32_t> from(504 * 280, 0x00C0C0C0), to(504 * 280);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), to.size() * sizeof to[0]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(MemcpyOfTheBoard);
 
 void OneTickOfTheLiquids(benchmark::State& state) {
     Board board;

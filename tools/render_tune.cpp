@@ -26,13 +26,14 @@ public:
     DWORD NowMs() override { return static_cast<DWORD>(samples.size() / sound::SAMPLES_PER_MS); }
     DWORD NowSeconds() override { return NowMs() / 1000; }
     bool WaitEvent(backend::InputEvent*, std::optional<DWORD>) override { return false; }
-    void Present(const gdi::Surface&, const RECT&) override {}
+    void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override { Pull(static_cast<std::size_t>(ms) * sound::SAMPLES_PER_MS); }
     bool OpenAudio(backend::AudioSource* s, int) override {
         source = s;
         return true;
     }
+    void ResumeAudio() override {}
     void CloseAudio() override { source = nullptr; }
 
     void Pull(std::size_t frames) {

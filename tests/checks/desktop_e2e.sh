@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The real program on the desktop back end, under a virtual X server: the About
+# box shows pixel for pixel at its own size, with no GPU stack loaded; then the
 # box is closed with a real key press, the window's pixels are the scripted
 # runner's screen at exactly twice the size (the stage that was dealt, found by
 # the second it was dealt in), a click lays a piece, the game stands still while
@@ -50,10 +51,10 @@ reference() {  # NAME SECONDS SCRIPT...
 }
 
 # Waits until the window shows the screen of REF (the cursor's square aside).
-window_id=""
+window_id="" scale=2
 shows() {  # REF CURSOR_X CURSOR_Y
     xwd -id "$window_id" -silent >"$work/window.xwd" 2>/dev/null &&
-        "$to_screen" "$work/window.xwd" 2 "$work/window.png" "$work/$1.png" "$2" "$3" 2>"$work/why"
+        "$to_screen" "$work/window.xwd" "$scale" "$work/window.png" "$work/$1.png" "$2" "$3" 2>"$work/why"
 }
 wait_for() {  # REF CURSOR_X CURSOR_Y
     for _ in $(seq 100); do
@@ -63,14 +64,31 @@ wait_for() {  # REF CURSOR_X CURSOR_Y
     fail "the window never showed '$1': $(cat "$work/why")"
 }
 
-mkdir -p "$work/config" "$work/headless"
+mkdir -p "$work/config" "$work/headless" "$work/config1"
+reference about 0 'wait 500'
+
+# At its own size first: the screen image shown as it is, through the
+# window's surface rather than a GPU stack.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config1" ASAN_OPTIONS=detect_leaks=0 \
+    timeout 60 "$floxar" --scale 1 >"$work/game1.log" 2>&1 &
+game_pid=$!
+window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game1.log")"
+scale=1
+wait_for about 320 240
+if grep -qE '/lib(GL|GLX|EGL|GLdispatch)[.-]' "/proc/$game_pid/maps"; then
+    fail "the desktop loaded a GPU stack: $(grep -oE '/[^ ]*lib(GL|GLX|EGL|GLdispatch)[^ ]*' "/proc/$game_pid/maps" | sort -u | tr '\n' ' ')"
+fi
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the program at --scale 1 did not end cleanly: $(cat "$work/game1.log")"
+game_pid=""
+scale=2
+
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
     timeout 120 "$floxar" --scale 2 >"$work/game.log" 2>&1 &
 game_pid=$!
 window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
 
 # The About box first.
-reference about 0 'wait 500'
 wait_for about 320 240
 
 # Enter closes it with a real key press; the first stage is dealt in a second

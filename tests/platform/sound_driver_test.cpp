@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -179,36 +180,60 @@ TEST_F(SoundDriver, LengthsAndDotsMatchTheTempoWithoutDrift) {
     EXPECT_EQ(CountVoiceNotes(1), 0);
 }
 
-TEST_F(SoundDriver, APullingDeviceFinishesNotesBySamplesNotByTheClock) {
+TEST_F(SoundDriver, TheDeviceSleepsUntilATuneStartsAndPausesWhenItEnds) {
     SoundTestBackend device;
     ASSERT_GE(OpenSound(), 1);
+    EXPECT_TRUE(device.paused);
     SetVoiceNote(1, 40, 12, 0);  // 8000 samples
     SetVoiceNote(1, 0, 128, 0);  // 750 samples
+    EXPECT_TRUE(device.paused);  // queued, not started
     StartSound();
-    device.Pull(7999);
-    device.now += 60000;  // the device's pace is what counts now
-    EXPECT_EQ(CountVoiceNotes(1), 2);
-    device.Pull(1);
-    EXPECT_EQ(CountVoiceNotes(1), 1);
+    EXPECT_FALSE(device.paused);
 
-    // Waiting lets the device play the rest.
-    device.pullsAsTimePasses = true;
-    const DWORD before = device.now;
+    // The device hears the tune and the rest, then silence, and pauses.
+    device.Pull(8000);
+    EXPECT_FALSE(device.paused);
+    device.Pull(2048);
+    EXPECT_TRUE(device.paused);
+    ASSERT_EQ(device.heard.size(), 8000u + 1024);
+    EXPECT_NE(std::count(device.heard.begin(), device.heard.begin() + 8000, 0), 8000);
+    EXPECT_EQ(std::count(device.heard.begin() + 8000, device.heard.end(), 0), 1024);
+
+    // How far the device got does not finish notes: the clock does.
+    EXPECT_EQ(CountVoiceNotes(1), 2);
     WaitSoundState(S_QUEUEEMPTY);
+    EXPECT_EQ(device.now, 183u);  // 182.3 ms, rounded up
     EXPECT_EQ(CountVoiceNotes(1), 0);
-    EXPECT_EQ(device.now - before, 16u);
-    EXPECT_EQ(device.heard.size(), 8000u + 16 * 48);
+
+    // A stopped tune has nothing left either: the next pull pauses.
+    SetVoiceNote(1, 40, 1, 0);
+    StartSound();
+    StopSound();
+    device.Pull(512);
+    EXPECT_TRUE(device.paused);
 }
 
-TEST_F(SoundDriver, WaitingGivesUpOnADeviceThatStoppedPulling) {
+TEST_F(SoundDriver, WaitingNeedsNoDeviceThatPulls) {
     SoundTestBackend device;
     ASSERT_GE(OpenSound(), 1);
-    device.Pull(1);  // the device has taken over, then stalls
-    SetVoiceNote(1, 40, 4, 0);
+    device.now = 1000;
+    SetVoiceNote(1, 45, 4, 0);  // 500 ms
+    SetVoiceNote(1, 47, 8, 1);  // 375 ms
     StartSound();
+    device.now += 100;
     WaitSoundState(S_QUEUEEMPTY);
+    EXPECT_EQ(device.now, 1875u);
+    EXPECT_EQ(CountVoiceNotes(1), 0);
+    EXPECT_TRUE(device.heard.empty());
+
+    // A device that resumes late starts where the clock is, not where it stopped.
+    SetVoiceNote(1, 45, 4, 0);
+    SetVoiceNote(1, 0, 4, 0);
+    StartSound();
+    device.now += 500;
     EXPECT_EQ(CountVoiceNotes(1), 1);
-    EXPECT_LE(device.now, 500u + 1000u + 500u);
+    device.Pull(512);
+    EXPECT_EQ(std::count(device.heard.begin(), device.heard.end(), 0), 512);
 }
 
 TEST_F(SoundDriver, LogHoldsEveryQueuedNoteAndRestsByName) {

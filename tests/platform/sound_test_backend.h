@@ -1,5 +1,6 @@
-// A back end for the sound tests: a clock the test moves, and optionally an
-// audio device that pulls samples as time passes, the way a real one does.
+// A back end for the sound tests: a clock the test moves, and an audio device
+// that pulls samples only when the test says so (or, optionally, as time
+// passes), and only while it is not paused.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ public:
     DWORD now = 0;
     bool refuseAudio = false;
     bool pullsAsTimePasses = false;  // a device that keeps pulling
+    bool paused = true;              // as a device is opened
     backend::AudioSource* source = nullptr;
     std::vector<std::int16_t> heard;  // everything the device pulled
 
@@ -23,7 +25,7 @@ public:
     DWORD NowMs() override { return now; }
     DWORD NowSeconds() override { return now / 1000; }
     bool WaitEvent(backend::InputEvent*, std::optional<DWORD>) override { return false; }
-    void Present(const gdi::Surface&, const RECT&) override {}
+    void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override {
         now += ms;
@@ -32,17 +34,20 @@ public:
     bool OpenAudio(backend::AudioSource* s, int sampleRate) override {
         if (refuseAudio || sampleRate != sound::SAMPLE_RATE) return false;
         source = s;
+        paused = true;
         return true;
     }
+    void ResumeAudio() override { paused = false; }
     void CloseAudio() override { source = nullptr; }
 
-    // The device asks for `frames` samples, in the small blocks a device uses.
+    // The device asks for `frames` samples, in the small blocks a device uses,
+    // until it is paused because the source ran dry.
     void Pull(int frames) {
-        while (source && frames > 0) {
+        while (source && !paused && frames > 0) {
             const int block = frames < 512 ? frames : 512;
             const std::size_t at = heard.size();
             heard.resize(at + block);
-            source->Render(heard.data() + at, block);
+            if (!source->Render(heard.data() + at, block)) paused = true;
             frames -= block;
         }
     }

@@ -2,25 +2,31 @@
 // the cursor.
 #include "user_fixture.h"
 
+#include <algorithm>
+
 #include "platform/backend/backend.h"
 #include "platform/user/screen.h"
 
 namespace usertest {
 namespace {
 
-// The headless back end, with a note of every Present.
+// The headless back end, with a note of every Present (the bounds of what it showed).
 class PresentRecorder : public backend::Backend {
 public:
     DWORD NowMs() override { return backend::Headless().NowMs(); }
     DWORD NowSeconds() override { return backend::Headless().NowSeconds(); }
     bool WaitEvent(backend::InputEvent* e, std::optional<DWORD> deadline) override { return backend::Headless().WaitEvent(e, deadline); }
-    void Present(const gdi::Surface& screen, const RECT& dirty) override {
-        presents.push_back(dirty);
-        lastPixel = screen.Row(dirty.top)[dirty.left];
+    void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) override {
+        RECT b = dirty.at(0);
+        for (const RECT& r : dirty)
+            b = RECT{std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
+        presents.push_back(b);
+        lastPixel = screen.Row(b.top)[b.left];
     }
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override { backend::Headless().PassTime(ms); }
     bool OpenAudio(backend::AudioSource*, int) override { return false; }
+    void ResumeAudio() override {}
     void CloseAudio() override {}
 
     std::vector<RECT> presents;

@@ -1,6 +1,8 @@
 // Scenario tests of the liquids on small hand-made boards, tick by tick.
 #include "game_fixture.h"
+#include "platform/backend/headless/headless_backend.h"
 #include "platform/user/screen.h"
+#include "platform/user/screen_update.h"
 #include "rules/flow.h"
 #include "rules/progression.h"
 #include "shell/commands.h"
@@ -209,6 +211,28 @@ TEST_F(FlowTest, TwoHeadsMovingInOneTickGoInColourOrder) {
     EXPECT_EQ(seen[1].redPainted, 0);
     EXPECT_GT(PixelsOfColour(1, 1, 0xFF0000), 0);
     EXPECT_EQ(game.score, 2);
+}
+
+TEST_F(FlowTest, ATickShowsOnlyTheHeadSquare) {
+    LayBoard({"S---"});
+    Ticks(FIRST_MOVE + 3);  // the head is in square (1, 0)
+    ASSERT_EQ(game.flows[0].headCol, 1);
+    user::PresentChanges();
+    std::vector<RECT> shown;
+    backend::Headless().RecordPresents(&shown);
+    Ticks(1);
+    user::PresentChanges();
+    backend::Headless().RecordPresents(nullptr);
+
+    POINT square{12 + 32, 12};
+    ClientToScreen(shell.mainWindow, &square);
+    ASSERT_FALSE(shown.empty());
+    for (const RECT& r : shown) {
+        EXPECT_GE(r.left, square.x);
+        EXPECT_GE(r.top, square.y);
+        EXPECT_LE(r.right, square.x + 32);
+        EXPECT_LE(r.bottom, square.y + 32);
+    }
 }
 
 }  // namespace

@@ -118,12 +118,16 @@ TEST_F(Tunes, ASoundAskedForWhileAnotherPlaysIsDropped) {
 TEST_F(Tunes, StartTuneSoundsAtItsPitchAndTempo) {
     game.soundFlags = SOUND_MUSIC;
     PlaySound(SOUND_START);
-    while (CountVoiceNotes(1) > 0) device.Pull(480);
+    // The device pulls in step with the clock, which decides when the tune ends.
+    while (CountVoiceNotes(1) > 0) {
+        device.now += 10;
+        device.Pull(480);
+    }
     const std::vector<std::int16_t>& wave = device.heard;
 
     // 19 twelfths, 4 sixths and 6 quarters of a whole note, and a 1/128 rest.
     const double totalMs = 19 * 2000.0 / 12 + 4 * 2000.0 / 6 + 6 * 2000.0 / 4 + 2000.0 / 128;
-    // The device pulls whole blocks: the tune ends within the last block.
+    // The device pulls whole blocks: the tune ends within the last one.
     const double heardMs = wave.size() * 1000.0 / sound::SAMPLE_RATE;
     EXPECT_NEAR(heardMs, totalMs, totalMs * 0.01);
     std::size_t last = wave.size();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/gdi/surface.h"
 #include "platform/win.h"
@@ -24,7 +25,9 @@ struct InputEvent {
 class AudioSource {
 public:
     virtual ~AudioSource() = default;
-    virtual void Render(std::int16_t* samples, int frames) = 0;  // mono
+    // Fills `frames` mono samples. False when nothing is left to play after
+    // them: the back end then pauses the device until ResumeAudio.
+    virtual bool Render(std::int16_t* samples, int frames) = 0;
 };
 
 class Backend {
@@ -41,8 +44,9 @@ public:
     // again and waits anew. A deadline already reached makes it a poll.
     virtual bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) = 0;
 
-    // The composed screen changed inside `dirty` (virtual-screen pixels).
-    virtual void Present(const gdi::Surface& screen, const RECT& dirty) = 0;
+    // The composed screen changed inside the rectangles of `dirty`
+    // (virtual-screen pixels, apart from one another); elsewhere it did not.
+    virtual void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) = 0;
 
     // The cursor over the screen changed (nullptr: none).
     virtual void ShowCursor(HCURSOR cursor) = 0;
@@ -51,8 +55,11 @@ public:
     // the headless back end moves its virtual clock on, the desktop sleeps.
     virtual void PassTime(DWORD ms) = 0;
 
-    // Audio. A back end without real audio keeps time by its clock alone.
+    // Audio. The sound code keeps time by the clock; a device only makes the
+    // notes heard. An opened device stays paused, using nothing, until
+    // ResumeAudio, and pauses again once the source has run dry.
     virtual bool OpenAudio(AudioSource* source, int sampleRate) = 0;  // false: no device
+    virtual void ResumeAudio() = 0;  // the source has something to play
     virtual void CloseAudio() = 0;
 };
 

@@ -61,7 +61,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     for (const RECT& c : d->clip.Rects()) {
         const int ua = std::max({u0, c.left - dx0, -dx0}), ub = std::min({u1, c.right - dx0, to->width - dx0});
         const int va = std::max({v0, c.top - dy0, -dy0}), vb = std::min({v1, c.bottom - dy0, to->height - dy0});
-        if (ua >= ub) continue;
+        if (ua >= ub || va >= vb) continue;
+        d->MarkDrawn(dx0 + ua, dy0 + va, dx0 + ub, dy0 + vb);
         for (int v = va; v < vb; ++v) {
             const std::uint32_t* in = readBase + static_cast<std::ptrdiff_t>(sy0 + v) * readStride + sx0 + ua;
             Combine(to->Row(dy0 + v) + dx0 + ua, in, ub - ua, rop);

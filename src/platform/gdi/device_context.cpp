@@ -57,6 +57,14 @@ POINT DCOrigin(HDC h) {
     return dc ? dc->origin : POINT{0, 0};
 }
 
+RECT TakeDrawnArea(HDC h) {
+    const DeviceContext* dc = FindDC(h);
+    if (!dc) return RECT{0, 0, 0, 0};
+    const RECT drawn = dc->drawn;
+    dc->drawn = RECT{0, 0, 0, 0};
+    return drawn;
+}
+
 }  // namespace gdi
 
 using gdi::DeviceContext;

@@ -3,6 +3,7 @@
 // deleted handle stays invalid instead of naming a newer object.
 #pragma once
 
+#include <algorithm>
 #include <variant>
 
 #include "platform/gdi/surface.h"
@@ -68,6 +69,19 @@ struct DeviceContext {
     UINT textAlign = TA_LEFT | TA_TOP;
     POINT viewport{0, 0};
     POINT position{0, 0};
+    // The bounds of every pixel drawn since the owner last asked, surface
+    // coordinates: the window manager shows only what changed.
+    mutable RECT drawn{0, 0, 0, 0};
+
+    void MarkDrawn(int left, int top, int right, int bottom) const {
+        if (left >= right || top >= bottom) return;
+        if (drawn.left >= drawn.right) {
+            drawn = RECT{left, top, right, bottom};
+            return;
+        }
+        drawn = RECT{std::min<LONG>(drawn.left, left), std::min<LONG>(drawn.top, top), std::max<LONG>(drawn.right, right),
+                     std::max<LONG>(drawn.bottom, bottom)};
+    }
 
     Surface* Target() const;
     // Surface coordinates of a logical point.

@@ -26,7 +26,10 @@ bool InClip(const DeviceContext& dc, const Surface& s, int x, int y) {
 
 void PlotPixel(const DeviceContext& dc, int x, int y, std::uint32_t pixel) {
     Surface* s = dc.Target();
-    if (s && InClip(dc, *s, x, y)) s->Row(y)[x] = pixel;
+    if (s && InClip(dc, *s, x, y)) {
+        s->Row(y)[x] = pixel;
+        dc.MarkDrawn(x, y, x + 1, y + 1);
+    }
 }
 
 Stroke::Stroke(const DeviceContext& dc, const PenObject& pen)

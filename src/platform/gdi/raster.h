@@ -22,7 +22,8 @@ void ForEachClippedSpan(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
         const int right = std::min({r.right, c.right, s.width});
         const int top = std::max({r.top, c.top, 0});
         const int bottom = std::min({r.bottom, c.bottom, s.height});
-        if (left >= right) continue;
+        if (left >= right || top >= bottom) continue;
+        dc.MarkDrawn(left, top, right, bottom);
         for (int y = top; y < bottom; ++y) op(s.Row(y) + left, s.Row(y) + right);
     }
 }

@@ -200,6 +200,7 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF colour) {
     const int sx = dc->SurfaceX(x), sy = dc->SurfaceY(y);
     if (!s || !InClip(*dc, *s, sx, sy)) return kInvalidColour;
     s->Row(sy)[sx] = PixelOf(colour);
+    dc->MarkDrawn(sx, sy, sx + 1, sy + 1);
     return colour & 0x00FFFFFF;
 }
 

@@ -61,4 +61,8 @@ Surface* BitmapSurface(HBITMAP b);
 Surface* DCSurface(HDC dc);
 POINT DCOrigin(HDC dc);  // surface pixel of device (0, 0); (0, 0) for a bad handle
 
+// The bounds of what a context has drawn since the last call (surface
+// coordinates, clipped), and starts afresh; empty when it drew nothing.
+RECT TakeDrawnArea(HDC dc);
+
 }  // namespace gdi

@@ -1,12 +1,10 @@
 // The voice-queue sound driver of the facade, on one voice.
 //
-// While the audio device pulls samples, notes finish as they are rendered.
-// A back end without a device never pulls, and then the queue plays against
-// the platform clock instead: notes finish as the clock passes their ends.
-// The device takes over from the clock the first time it pulls; from then on
-// the clock is not looked at until the device is closed.
+// The queue plays against the platform clock: notes finish as the clock
+// passes their ends, whether or not a device renders them. The audio device
+// only makes them heard; it is resumed when there is something to play and
+// pauses itself when the queue has run dry, so nothing runs while all is quiet.
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -21,43 +19,32 @@ namespace {
 
 using sound::VoiceQueue;
 
-// Who plays the queue. The device's thread claims it with a compare-exchange
-// and never waits: while the program's thread is busy playing by the clock,
-// the device renders silence and tries again on its next pull.
-enum Player : int { PLAYER_CLOCK, PLAYER_CLOCK_BUSY, PLAYER_DEVICE };
-
 class Driver final : public backend::AudioSource {
 public:
     VoiceQueue queue;
-    std::atomic<int> player{PLAYER_CLOCK};
     std::atomic<int> volume{100};  // per cent
     bool open = false;
     DWORD clockMs = 0;  // the clock time the queue has been played up to
     std::vector<std::pair<short, short>> log;  // every note queued since start-up
 
-    void Render(std::int16_t* samples, int frames) override {
-        if (player.load(std::memory_order_acquire) != PLAYER_DEVICE) {
-            int expected = PLAYER_CLOCK;
-            if (!player.compare_exchange_strong(expected, PLAYER_DEVICE, std::memory_order_acq_rel)) {
-                std::fill(samples, samples + frames, std::int16_t{0});
-                return;
-            }
-        }
-        queue.Play(samples, static_cast<std::uint64_t>(std::max(frames, 0)));
+    bool Render(std::int16_t* samples, int frames) override {
+        const bool playing = queue.Render(samples, static_cast<std::uint64_t>(std::max(frames, 0)));
         const int percent = volume.load(std::memory_order_relaxed);
         if (percent < 100)
             for (int i = 0; i < frames; ++i) samples[i] = static_cast<std::int16_t>(samples[i] * percent / 100);
+        return playing;
     }
 
-    // Plays by the clock up to now, unless the device plays.
     void CatchUpWithClock() {
         const DWORD now = backend::Current().NowMs();
-        int expected = PLAYER_CLOCK;
-        if (!player.compare_exchange_strong(expected, PLAYER_CLOCK_BUSY, std::memory_order_acq_rel)) return;
         const DWORD elapsed = now - clockMs;
         clockMs = now;
-        queue.Play(nullptr, std::uint64_t{elapsed} * sound::SAMPLES_PER_MS);
-        player.store(PLAYER_CLOCK, std::memory_order_release);
+        queue.Pass(std::uint64_t{elapsed} * sound::SAMPLES_PER_MS);
+    }
+
+    // Wakes the device when the queue has something it should hear.
+    void ResumeIfPlaying() {
+        if (queue.Started() && queue.PendingNotes() > 0) backend::Current().ResumeAudio();
     }
 };
 
@@ -71,9 +58,7 @@ Driver& TheDriver() {
 int OpenSound() {
     Driver& d = TheDriver();
     if (d.open) return 1;
-    // The device may start pulling inside OpenAudio: be ready before.
     d.queue.Reset();
-    d.player.store(PLAYER_CLOCK);
     d.clockMs = backend::Current().NowMs();
     if (!backend::Current().OpenAudio(&d, sound::SAMPLE_RATE)) return S_SERDVNA;
     d.open = true;
@@ -99,6 +84,7 @@ int SetVoiceNote(int voice, int note, int length, int dots) {
     d.CatchUpWithClock();
     if (!d.queue.Append(note, length, dots)) return S_SERQFUL;
     d.log.emplace_back(static_cast<short>(note), static_cast<short>(length));
+    d.ResumeIfPlaying();
     return 0;
 }
 
@@ -107,6 +93,7 @@ int StartSound() {
     if (!d.open) return S_SERDVNA;
     d.CatchUpWithClock();
     d.queue.Start();
+    d.ResumeIfPlaying();
     return 0;
 }
 
@@ -130,23 +117,13 @@ int WaitSoundState(int state) {
     Driver& d = TheDriver();
     if (state != S_QUEUEEMPTY) return S_SERDST;
     if (!d.open) return 0;
-    // Let the time pass that the queue still needs. By the clock that is one
-    // step; a device may lag behind its own clock, so wait for it, but never
-    // hang on a device that stopped pulling: a second past the expected end
-    // is enough. Notes queued but never started would never play: no wait.
+    // Let the time pass that the queue still needs, in one step. Notes queued
+    // but never started would never play: no wait.
     d.CatchUpWithClock();
-    const auto toMs = [](std::uint64_t samples) {
-        return static_cast<DWORD>((samples + sound::SAMPLES_PER_MS - 1) / sound::SAMPLES_PER_MS);
-    };
-    const DWORD expected = toMs(d.queue.PendingSamples());
-    const DWORD patience = expected + 1000;
-    DWORD waited = 0;
-    while (d.queue.Started() && d.queue.PendingNotes() > 0 && waited < patience) {
-        const DWORD step = std::max<DWORD>(1, toMs(d.queue.PendingSamples()));
-        backend::Current().PassTime(step);
-        waited += step;
-        d.CatchUpWithClock();
-    }
+    if (!d.queue.Started() || d.queue.PendingNotes() == 0) return 0;
+    const std::uint64_t samples = d.queue.PendingSamples();
+    backend::Current().PassTime(static_cast<DWORD>((samples + sound::SAMPLES_PER_MS - 1) / sound::SAMPLES_PER_MS));
+    d.CatchUpWithClock();
     return 0;
 }
 

@@ -51,33 +51,49 @@ std::uint64_t VoiceQueue::PendingSamples() const {
     return total;
 }
 
-void VoiceQueue::Play(std::int16_t* out, std::uint64_t frames) {
-    std::uint64_t read = read_.load(std::memory_order_relaxed);
-    std::uint32_t offset = offset_.load(std::memory_order_relaxed);
-    const std::uint64_t flush = flush_.load(std::memory_order_acquire);
-    if (read < flush) {
-        read = flush;
-        offset = 0;
-    }
-    std::uint64_t done = 0;
-    while (done < frames) {
-        if (!started_.load(std::memory_order_acquire) || read == write_.load(std::memory_order_acquire)) {
-            if (out) std::fill(out + done, out + frames, std::int16_t{0});
-            break;
-        }
-        const Slot& slot = slots_[read % CAPACITY];
-        const std::uint32_t length = slot.samples.load(std::memory_order_relaxed);
-        const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - offset, frames - done));
-        if (out) SquareTone::ForNote(slot.note.load(std::memory_order_relaxed)).Render(out + done, offset, count, length);
-        offset += count;
-        done += count;
-        if (offset >= length) {
-            ++read;
-            offset = 0;
+void VoiceQueue::Pass(std::uint64_t frames) {
+    std::uint64_t read = FirstPending();
+    std::uint32_t offset = read == read_.load(std::memory_order_relaxed) ? offset_.load(std::memory_order_relaxed) : 0;
+    const std::uint64_t write = write_.load(std::memory_order_relaxed);
+    if (started_.load(std::memory_order_relaxed)) {
+        while (frames > 0 && read < write) {
+            const std::uint32_t length = slots_[read % CAPACITY].samples.load(std::memory_order_relaxed);
+            const std::uint64_t count = std::min<std::uint64_t>(length - offset, frames);
+            offset += static_cast<std::uint32_t>(count);
+            frames -= count;
+            if (offset >= length) {
+                ++read;
+                offset = 0;
+            }
         }
     }
     offset_.store(offset, std::memory_order_relaxed);
     read_.store(read, std::memory_order_release);
+}
+
+bool VoiceQueue::Render(std::int16_t* out, std::uint64_t frames) {
+    // Behind the clock (the device started late or was paused): catch up.
+    const std::uint64_t clock = FirstPending();
+    if (deviceRead_ < clock) {
+        deviceRead_ = clock;
+        deviceOffset_ = 0;
+    }
+    std::uint64_t done = 0;
+    while (done < frames) {
+        if (!started_.load(std::memory_order_acquire) || deviceRead_ >= write_.load(std::memory_order_acquire)) break;
+        const Slot& slot = slots_[deviceRead_ % CAPACITY];
+        const std::uint32_t length = slot.samples.load(std::memory_order_relaxed);
+        const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - deviceOffset_, frames - done));
+        SquareTone::ForNote(slot.note.load(std::memory_order_relaxed)).Render(out + done, deviceOffset_, count, length);
+        deviceOffset_ += count;
+        done += count;
+        if (deviceOffset_ >= length) {
+            ++deviceRead_;
+            deviceOffset_ = 0;
+        }
+    }
+    std::fill(out + done, out + frames, std::int16_t{0});
+    return started_.load(std::memory_order_acquire) && deviceRead_ < write_.load(std::memory_order_acquire);
 }
 
 void VoiceQueue::Reset() {
@@ -85,6 +101,8 @@ void VoiceQueue::Reset() {
     read_.store(0);
     flush_.store(0);
     offset_.store(0);
+    deviceRead_ = 0;
+    deviceOffset_ = 0;
     started_.store(false);
     carry_ = 0;
 }

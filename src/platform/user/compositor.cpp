@@ -2,9 +2,11 @@
 // z-order (each from its own surface), minimised windows as icons with their
 // titles, the outline of a window being moved, and the cursor.
 #include <algorithm>
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/user/frame.h"
+#include "platform/user/painting.h"
 #include "platform/user/pictures.h"
 #include "platform/user/screen.h"
 #include "platform/user/screen_update.h"
@@ -14,9 +16,18 @@
 namespace user {
 namespace {
 
-RECT dirty{0, 0, 0, 0};
+// The changed parts of the screen, kept apart so that two small changes far
+// from each other are not shown as the big rectangle around both.
+constexpr std::size_t kMaxDirty = 8;
+std::vector<RECT> dirty;
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Bounds(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+bool Meet(const RECT& a, const RECT& b) { return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom; }
 
 RECT Intersect(const RECT& a, const RECT& b) {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -109,29 +120,42 @@ void Compose(gdi::Surface& out, RECT area, bool drawCursor) {
 }  // namespace
 
 void MarkScreenDirty(const RECT& screenArea) {
-    const RECT r = Intersect(screenArea, RECT{0, 0, kScreenWidth, kScreenHeight});
+    RECT r = Intersect(screenArea, RECT{0, 0, kScreenWidth, kScreenHeight});
     if (Empty(r)) return;
-    if (Empty(dirty)) {
-        dirty = r;
-        return;
+    // Rectangles that touch become one, until none touches another.
+    for (auto it = dirty.begin(); it != dirty.end();) {
+        if (Meet(*it, r)) {
+            r = Bounds(r, *it);
+            dirty.erase(it);
+            it = dirty.begin();
+        } else {
+            ++it;
+        }
     }
-    dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top), std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
+    if (dirty.size() == kMaxDirty) {
+        for (const RECT& d : dirty) r = Bounds(r, d);
+        dirty.clear();
+    }
+    dirty.push_back(r);
 }
 
 void MarkWholeScreenDirty() { MarkScreenDirty(RECT{0, 0, kScreenWidth, kScreenHeight}); }
 
 void PresentChanges() {
     PaintDirtyFrames();
-    if (Empty(dirty)) return;
+    MarkDrawnByHandedOutDCs();
+    if (dirty.empty()) return;
     static gdi::Surface screen;
     if (screen.width != kScreenWidth || screen.height != kScreenHeight) {
         screen.Resize(kScreenWidth, kScreenHeight);
-        dirty = RECT{0, 0, kScreenWidth, kScreenHeight};
+        dirty.clear();
+        MarkWholeScreenDirty();
     }
-    const RECT area = dirty;
-    dirty = RECT{0, 0, 0, 0};
-    Compose(screen, area, false);
-    backend::Current().Present(screen, area);
+    static std::vector<RECT> areas;  // kept between calls: no allocation per present
+    areas.swap(dirty);
+    dirty.clear();
+    for (const RECT& area : areas) Compose(screen, area, false);
+    backend::Current().Present(screen, areas);
 }
 
 void ComposeScreen(gdi::Surface& out, bool drawCursor) {

@@ -41,16 +41,21 @@ RECT SurfaceToScreen(const Window& w, const RECT& r) {
 HDC MakeDC(const Window& w, const gdi::Region& clip) {
     Window& top = Get(TopLevelOf(w.handle));
     HDC dc = gdi::CreateSurfaceDC(&top.surface, ClientOriginInSurface(w), clip);
-    if (dc != nullptr) {
-        handedOut.push_back(WindowDC{dc, top.handle});
-        if (!clip.Empty()) MarkScreenDirty(SurfaceToScreen(w, clip.Bounds()));
-    }
+    if (dc != nullptr) handedOut.push_back(WindowDC{dc, top.handle});
     return dc;
+}
+
+// Only the pixels a context really drew reach the screen, not its whole clip.
+void MarkDrawn(const WindowDC& d) {
+    const RECT drawn = gdi::TakeDrawnArea(d.dc);
+    if (drawn.right <= drawn.left) return;
+    if (const Window* top = Find(d.topLevel)) MarkScreenDirty(Offset(drawn, top->rect.left, top->rect.top));
 }
 
 bool GiveBack(HDC dc) {
     auto it = std::find_if(handedOut.begin(), handedOut.end(), [dc](const WindowDC& d) { return d.dc == dc; });
     if (it == handedOut.end()) return false;
+    MarkDrawn(*it);
     handedOut.erase(it);
     gdi::DestroySurfaceDC(dc);
     return true;
@@ -140,6 +145,10 @@ HWND WindowNeedingPaint() {
         return h;
     }
     return nullptr;
+}
+
+void MarkDrawnByHandedOutDCs() {
+    for (const WindowDC& d : handedOut) MarkDrawn(d);
 }
 
 void ForgetDCsOf(HWND topLevel) {

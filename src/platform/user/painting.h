@@ -24,6 +24,9 @@ void InvalidateParentUnder(const Window& child, const RECT& outerInParent);
 // Contexts still out on a top-level window that goes away are closed.
 void ForgetDCsOf(HWND topLevel);
 
+// What contexts not yet given back have drawn is marked on the screen.
+void MarkDrawnByHandedOutDCs();
+
 // The next window that has something to paint, nullptr if none.
 HWND WindowNeedingPaint();
 

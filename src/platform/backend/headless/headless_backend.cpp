@@ -38,6 +38,7 @@ void HeadlessBackend::Reset() {
     input_.clear();
     waitEnd_.reset();
     idle_ = nullptr;
+    presented_ = nullptr;
 }
 
 bool HeadlessBackend::OpenAudio(AudioSource*, int) {

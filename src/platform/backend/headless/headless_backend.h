@@ -24,10 +24,13 @@ public:
     DWORD NowMs() override { return static_cast<DWORD>(nowMs_); }
     DWORD NowSeconds() override;
     bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) override;
-    void Present(const gdi::Surface&, const RECT&) override {}
+    void Present(const gdi::Surface&, const std::vector<RECT>& dirty) override {
+        if (presented_) presented_->insert(presented_->end(), dirty.begin(), dirty.end());
+    }
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override { nowMs_ += ms; }
     bool OpenAudio(AudioSource* source, int sampleRate) override;
+    void ResumeAudio() override {}
     void CloseAudio() override {}
 
     // Back to the start of a run: clock at 0 ms and 0 s, no input, no wait,
@@ -55,6 +58,10 @@ public:
     // nothing could ever end it.
     void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
 
+    // Every rectangle the program presents from now on is added to `into`
+    // (nullptr: none are kept). Reset stops it.
+    void RecordPresents(std::vector<RECT>* into) { presented_ = into; }
+
 private:
     // The 32-bit clock the program sees wraps every 49.7 days of virtual
     // time; inside, time runs on, and a deadline is read by its distance.
@@ -66,6 +73,7 @@ private:
     std::deque<InputEvent> input_;
     std::optional<std::uint64_t> waitEnd_;
     IdleHandler idle_;
+    std::vector<RECT>* presented_ = nullptr;
 };
 
 // The one headless back end of the process.

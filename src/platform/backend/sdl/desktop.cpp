@@ -1,13 +1,18 @@
 // One SDL window shows the 640 x 480 virtual screen, scaled by a whole factor
 // with nearest-neighbour pixels, letterboxed in fullscreen. Nothing is drawn
 // while nothing changes: the thread sleeps in SDL until input arrives or the
-// next timer is due, and only the changed rectangle is uploaded.
+// next timer is due. The screen goes through the window's own surface, with
+// no GPU stack loaded: only the changed rectangles are scaled, by our own
+// loops, and handed to the window system.
 #include "platform/backend/sdl/desktop.h"
 
 #include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -71,16 +76,33 @@ std::string NoDisplay(const std::string& wayland, const std::string& x11) {
     return reason;
 }
 
+// Copies `area` of the screen into `out` (a 32-bit surface), each pixel made
+// a `scale` x `scale` block, the picture's top left at (`x0`, `y0`) of `out`.
+void ScaleInto(const gdi::Surface& screen, const SDL_Rect& area, SDL_Surface* out, int scale, int x0, int y0) {
+    const SDL_PixelFormat* f = out->format;
+    const bool same = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF;
+    const std::size_t rowBytes = static_cast<std::size_t>(area.w) * scale * 4;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const std::uint32_t* in = screen.Row(y) + area.x;
+        auto* first = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y0 + y * scale) * out->pitch) +
+                      x0 + area.x * scale;
+        std::uint32_t* o = first;
+        for (int x = 0; x < area.w; ++x) {
+            const std::uint32_t p = same ? in[x] : SDL_MapRGB(f, static_cast<Uint8>(in[x] >> 16), static_cast<Uint8>(in[x] >> 8), static_cast<Uint8>(in[x]));
+            for (int k = 0; k < scale; ++k) *o++ = p;
+        }
+        for (int k = 1; k < scale; ++k)
+            std::memcpy(reinterpret_cast<Uint8*>(first) + static_cast<std::ptrdiff_t>(k) * out->pitch, first, rowBytes);
+    }
+}
+
 class Desktop final : public Backend {
 public:
-    Desktop(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int scale)
-        : window_(window), renderer_(renderer), texture_(texture), windowScale_(scale) {}
+    Desktop(SDL_Window* window, int scale) : window_(window), windowScale_(scale) { Layout(); }
 
     ~Desktop() override {
         CloseAudio();
         cursors_.Clear();
-        SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -113,58 +135,132 @@ public:
         }
     }
 
-    void Present(const gdi::Surface& screen, const RECT& dirty) override {
-        const RECT r{std::max<LONG>(dirty.left, 0), std::max<LONG>(dirty.top, 0), std::min<LONG>(dirty.right, screen.width),
-                     std::min<LONG>(dirty.bottom, screen.height)};
-        if (r.right <= r.left || r.bottom <= r.top) return;
-        const SDL_Rect area{static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
-        SDL_UpdateTexture(texture_, &area, screen.Row(area.y) + area.x, screen.width * 4);
-        shown_ = true;
-        Redraw();
+    void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) override {
+        screen_ = &screen;
+        if (surface_ == nullptr) return;
+        shownRects_.clear();
+        for (const RECT& d : dirty) {
+            const RECT r{std::max<LONG>(d.left, 0), std::max<LONG>(d.top, 0), std::min<LONG>(d.right, std::min(screen.width, kWidth)),
+                         std::min<LONG>(d.bottom, std::min(screen.height, kHeight))};
+            if (r.right <= r.left || r.bottom <= r.top) continue;
+            const SDL_Rect area{static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
+            ScaleArea(screen, area);
+            shownRects_.push_back(SDL_Rect{x0_ + area.x * scale_, y0_ + area.y * scale_, area.w * scale_, area.h * scale_});
+        }
+        if (!shownRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, shownRects_.data(), static_cast<int>(shownRects_.size()));
     }
 
-    void ShowCursor(HCURSOR cursor) override { cursors_.Show(cursor, CurrentScale()); }
+    void ShowCursor(HCURSOR cursor) override { cursors_.Show(cursor, scale_); }
 
     void PassTime(DWORD ms) override { SDL_Delay(ms); }
 
+    // A paused SDL 2 device still wakes its thread a hundred times a second
+    // to play silence, so a device with nothing to play is closed instead, and
+    // opened again when a tune starts. Here it is only found: by SDL's list
+    // of devices, or, where SDL cannot list them, by opening one once.
     bool OpenAudio(AudioSource* source, int sampleRate) override {
         CloseAudio();
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        audioSource_ = source;
+        audioRate_ = sampleRate;
+        const int devices = SDL_GetNumAudioDevices(0);
+        bool found = devices > 0;
+        if (devices < 0 && OpenAudioDevice()) {
+            CloseAudioDevice();
+            found = true;
+        }
+        if (!found) audioSource_ = nullptr;
+        return found;
+    }
+
+    void ResumeAudio() override {
+        if (audioSource_ == nullptr) return;
+        if (audio_ != 0) {
+            // The device may have just found the queue dry: it is not any more.
+            SDL_LockAudioDevice(audio_);
+            audioRanDry_ = false;
+            SDL_UnlockAudioDevice(audio_);
+            return;
+        }
+        if (OpenAudioDevice()) SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    void CloseAudio() override {
+        CloseAudioDevice();
+        audioSource_ = nullptr;
+    }
+
+private:
+    bool OpenAudioDevice() {
         SDL_AudioSpec want{};
-        want.freq = sampleRate;
+        want.freq = audioRate_;
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 512;
         want.callback = [](void* user, Uint8* stream, int bytes) {
-            static_cast<AudioSource*>(user)->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2);
+            auto* self = static_cast<Desktop*>(user);
+            const bool more = self->audioSource_->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2);
+            // Once: the program's thread closes the device when it reads this.
+            if (!more && !self->audioRanDry_) {
+                self->audioRanDry_ = true;
+                SDL_Event e{};
+                e.type = self->audioDryEvent_;
+                SDL_PushEvent(&e);
+            }
         };
-        want.userdata = source;
+        want.userdata = this;
         SDL_AudioSpec got;
+        audioRanDry_ = false;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-        if (audio_ == 0) return false;
-        SDL_PauseAudioDevice(audio_, 0);
-        return true;
+        return audio_ != 0;
     }
 
-    void CloseAudio() override {
+    void CloseAudioDevice() {
         if (audio_ == 0) return;
         SDL_CloseAudioDevice(audio_);  // waits for the callback to finish
         audio_ = 0;
     }
 
-private:
-    // The whole factor the screen is drawn at now (in fullscreen: what fits the monitor).
-    int CurrentScale() {
-        float sx = 1, sy = 1;
-        SDL_RenderGetScale(renderer_, &sx, &sy);
-        return std::clamp(static_cast<int>(sx + 0.5f), 1, kMaxScale);
+    // The device said it ran dry; unless a tune started since, close it.
+    void OnAudioDry() {
+        if (audio_ == 0) return;
+        SDL_LockAudioDevice(audio_);
+        const bool dry = audioRanDry_;
+        SDL_UnlockAudioDevice(audio_);
+        if (dry) CloseAudioDevice();
     }
 
+    void ScaleArea(const gdi::Surface& screen, const SDL_Rect& area) {
+        const bool lock = SDL_MUSTLOCK(surface_);
+        if (lock && SDL_LockSurface(surface_) != 0) return;
+        ScaleInto(screen, area, surface_, scale_, x0_, y0_);
+        if (lock) SDL_UnlockSurface(surface_);
+    }
+
+    // The window's surface (new after each change of size), the largest whole
+    // factor that fits it, and the picture centred on black.
+    void Layout() {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (surface_ == nullptr) return;
+        scale_ = std::clamp(std::min(surface_->w / kWidth, surface_->h / kHeight), 1, kMaxScale);
+        x0_ = std::max(0, (surface_->w - kWidth * scale_) / 2);
+        y0_ = std::max(0, (surface_->h - kHeight * scale_) / 2);
+        if (surface_->w < kWidth * scale_ || surface_->h < kHeight * scale_) {
+            // Smaller than one screen (a window manager squeezed it): show the top left.
+            x0_ = y0_ = 0;
+        }
+    }
+
+    // Everything again: after an expose or a change of size.
     void Redraw() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (shown_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        if (surface_ == nullptr) return;
+        SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        if (screen_ != nullptr) {
+            const int w = std::min({kWidth, screen_->width, (surface_->w - x0_) / scale_});
+            const int h = std::min({kHeight, screen_->height, (surface_->h - y0_) / scale_});
+            if (w > 0 && h > 0) ScaleArea(*screen_, SDL_Rect{0, 0, w, h});
+        }
+        SDL_UpdateWindowSurface(window_);
     }
 
     void ToggleFullscreen() {
@@ -173,9 +269,11 @@ private:
         if (full) SDL_SetWindowSize(window_, kWidth * windowScale_, kHeight * windowScale_);
     }
 
-    // The renderer maps mouse positions back through its scale and letterbox;
-    // outside the picture they are clamped onto its edge.
-    static POINT ScreenPoint(int x, int y) { return POINT{std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)}; }
+    // Window pixels back to screen pixels; outside the picture they are
+    // clamped onto its edge.
+    POINT ScreenPoint(int x, int y) const {
+        return POINT{std::clamp((x - x0_) / scale_, 0, kWidth - 1), std::clamp((y - y0_) / scale_, 0, kHeight - 1)};
+    }
 
     InputEvent Mouse(InputEvent::Kind kind, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         InputEvent e{kind};
@@ -187,6 +285,10 @@ private:
     }
 
     bool Translate(const SDL_Event& e, InputEvent* out) {
+        if (e.type == audioDryEvent_) {
+            OnAudioDry();
+            return false;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 *out = InputEvent{InputEvent::Kind::CloseRequest};
@@ -200,7 +302,8 @@ private:
                         *out = InputEvent{InputEvent::Kind::FocusGained};
                         return true;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        cursors_.Rescale(CurrentScale());
+                        Layout();
+                        cursors_.Rescale(scale_);
                         Redraw();
                         return false;
                     case SDL_WINDOWEVENT_EXPOSED:
@@ -268,20 +371,28 @@ private:
     }
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_;
-    int windowScale_;
-    bool shown_ = false;
+    int windowScale_;  // the factor asked for, kept when leaving fullscreen
+    SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+    int scale_ = 1;
+    int x0_ = 0, y0_ = 0;  // the picture's top left in the window
+    const gdi::Surface* screen_ = nullptr;  // the window system's image, kept alive by it
+    std::vector<SDL_Rect> shownRects_;     // kept between presents: no allocation each time
     bool keyMakesCharacter_ = false;
     std::optional<InputEvent> pending_;  // the second half of a pretend key press
     SDL_AudioDeviceID audio_ = 0;
+    AudioSource* audioSource_ = nullptr;
+    int audioRate_ = 0;
+    std::atomic<bool> audioRanDry_{false};  // set by the device's thread, under its lock
+    Uint32 audioDryEvent_ = SDL_RegisterEvents(1);
     CursorPictures cursors_;
 };
 
 }  // namespace
 
 std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string* error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's surface is written by the CPU and sent as it is: without
+    // this SDL would load a GPU stack just to copy it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Blocking in WaitEvent is how the program sleeps: keep the screen saver's rules.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A driver the player names is theirs to choose, and its error is SDL's.
@@ -309,22 +420,16 @@ std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string*
         SDL_Quit();
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight) : nullptr;
-    if (texture == nullptr) {
+    if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window);
+    if (SDL_GetWindowSurface(window) == nullptr) {
         *error = SDL_GetError();
-        if (renderer) SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_Quit();
         return nullptr;
     }
-    SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowWindow(window);
     SDL_StartTextInput();
-    return std::make_unique<Desktop>(window, renderer, texture, scale);
+    return std::make_unique<Desktop>(window, scale);
 }
 
 }  // namespace backend

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Every figure of what Floxar costs, beside its yardstick, in one table:
+#   bench/run.sh [BUILD]    (BUILD: a Release build with its benchmarks; default build)
+# The program is run under a virtual X server and measured from /proc: CPU
+# while playing and while idle, thread wake-ups while idle, peak resident
+# memory, and the time from exec to the first picture in the window. The
+# period-style peer pipenightdreams is measured the same way in the same run.
+# Painting is set against memcpy of the same bytes, stage generation against a
+# plain C version of the same draws (bench/stage_baseline.c).
+# FLOXAR=path measures another binary of the program (an older build, say).
+# BENCH_PLAY_SECONDS and BENCH_IDLE_SECONDS set how long each figure is taken.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+floxar=${FLOXAR:-$build/floxar}
+play=${BENCH_PLAY_SECONDS:-10}
+idle=${BENCH_IDLE_SECONDS:-30}
+hz=$(getconf CLK_TCK)
+fail() { echo "bench: $*" >&2; exit 1; }
+[ -x "$floxar" ] || fail "$floxar was not built"
+for tool in Xvfb xdotool xwd xwininfo cc; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 2600x2000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb could not be started"
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER=dummy  # sound on, with a device that pulls like a real one
+
+rows=()
+# Each figure is shown as it is taken, and all again in one table at the end.
+row() {
+    rows+=("$(printf '%-44s %12s   %s' "$1" "$2" "$3")")
+    echo "${rows[-1]}" >&2
+}
+
+# CPU ticks (user + system, every thread) of a process.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Context switches of every thread: each is a wake-up of a sleeping thread or a preemption.
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'; }
+cpu_percent() {  # PID SECONDS
+    local a b
+    a=$(ticks "$1")
+    sleep "$2"
+    b=$(ticks "$1")
+    awk -v t=$((b - a)) -v s="$2" -v hz="$hz" 'BEGIN {printf "%.2f %%", 100 * t / hz / s}'
+}
+wakes() {  # PID SECONDS
+    local a b
+    a=$(switches "$1")
+    sleep "$2"
+    b=$(switches "$1")
+    echo $((b - a))
+}
+peak_mb() { awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
+
+# Starts NAME's window (COMMAND...), sets $pid and $window, and $first_ms to the
+# time from exec to the first picture with anything but black in it.
+launch() {  # NAME COMMAND...
+    local name=$1
+    shift
+    local t0
+    t0=$(date +%s%N)
+    "$@" >"$work/$name.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    window=""
+    for _ in $(seq 1000); do
+        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) && [ -n "$window" ] && break
+        sleep 0.005
+    done
+    [ -n "$window" ] || fail "$name showed no window: $(cat "$work/$name.log")"
+    local size
+    for _ in $(seq 200); do
+        size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w * h * 4}')
+        if [ "$(xwd -id "$window" -silent 2>/dev/null | tail -c "$size" | tr -d '\000' | wc -c)" -gt 0 ]; then
+            first_ms=$((($(date +%s%N) - t0) / 1000000))
+            return 0
+        fi
+        sleep 0.005
+    done
+    fail "$name never drew anything"
+}
+stop() {  # a program held up by a dialog is not waited for
+    kill "$1" 2>/dev/null || true
+    for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# --- Floxar -----------------------------------------------------------------
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+for scale in 1 2 4; do
+    launch "floxar$scale" "$floxar" --scale "$scale"
+    [ "$scale" -eq 2 ] && row "Floxar exec to first frame (--scale 2)" "$first_ms ms" "goal < 150 ms"
+    if [ "$scale" -eq 2 ]; then
+        row "Floxar wake-ups, About box, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0"
+    fi
+    xdotool windowfocus --sync "$window" key Return  # closes the About box: the first stage is dealt
+    sleep 3                                           # its pieces fly in
+    row "Floxar playing, normal speed (--scale $scale)" "$(cpu_percent "$pid" "$play")" "goal <= 0.5 % at 2, below the peer"
+    if [ "$scale" -eq 2 ]; then
+        xdotool key a
+        row "Floxar playing, accelerated (--scale 2)" "$(cpu_percent "$pid" "$play")" "goal < 3 %"
+        row "Floxar peak RSS (--scale 2)" "$(peak_mb "$pid")" "goal < 30 MB"
+        stop "$pid"
+        launch floxar_idle "$floxar" --scale 2
+        xdotool windowfocus --sync "$window" key Return
+        sleep 3
+        xdotool key Escape
+        sleep 1
+        row "Floxar wake-ups, paused, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0"
+        xdotool key Escape
+        xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')"
+        sleep 1
+        row "Floxar wake-ups, unfocused, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0"
+    fi
+    stop "$pid"
+done
+
+# --- The peer ---------------------------------------------------------------
+peer=/usr/games/pipenightdreams
+if [ -x "$peer" ]; then
+    launch peer "$peer"
+    row "peer exec to first frame" "$first_ms ms" "reference"
+    xdotool windowfocus --sync "$window" key Return
+    sleep 3
+    row "peer running, after Return" "$(cpu_percent "$pid" "$play")" "reference"
+    row "peer wake-ups, same screen" "$(wakes "$pid" "$idle") / ${idle} s" "reference"
+    row "peer peak RSS" "$(peak_mb "$pid")" "reference"
+    stop "$pid"
+else
+    row "peer (pipenightdreams)" "-" "not installed"
+fi
+
+# --- Painting and stage generation -------------------------------------------
+bench_csv() { "$build/bench/$1" --benchmark_format=csv --benchmark_min_time=0.2 "${@:2}" 2>/dev/null | grep '^"'; }
+# real_time in ns of each benchmark, by name.
+bench_csv bench_painting --benchmark_filter='WholeBoardRepaint|MemcpyOfTheBoard' >"$work/painting.csv"
+repaint=$(awk -F, '$1 == "\"WholeBoardRepaint\"" {print $3}' "$work/painting.csv")
+copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $3}' "$work/painting.csv")
+# An older build without the yardstick: take it from ours.
+[ -n "$copy" ] || copy=$("$here/../build/bench/bench_painting" --benchmark_format=csv --benchmark_filter=MemcpyOfTheBoard 2>/dev/null |
+    awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $3}')
+row "board repaint / memcpy of its bytes" "$(awk -v a="$repaint" -v b="$copy" 'BEGIN {printf "%.1f x", a / b}')" \
+    "$(printf 'goal <= 4 x  (%.0f ns / %.0f ns)' "$repaint" "$copy")"
+
+cc -O2 -o "$work/stage_baseline" "$here/stage_baseline.c"
+"$work/stage_baseline" 2000 >"$work/baseline.txt"
+"$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null >"$work/stages.csv"
+# The time_per_attempt column (seconds) is the one named so in the header.
+column=$(awk -F, '/^name/ {for (i = 1; i <= NF; ++i) if ($i == "\"time_per_attempt\"" || $i == "time_per_attempt") print i}' "$work/stages.csv")
+while read -r stage ns attempts; do
+    ours=$(awk -F, -v s="$stage" -v c="$column" '$1 == "\"BM_StageLayout/" s "\"" {printf "%.2f", $c * 1e9}' "$work/stages.csv")
+    row "stage $stage generation, per attempt / C" "$(awk -v a="$ours" -v b="$ns" 'BEGIN {printf "%.2f x", a / b}')" \
+        "goal <= 0.6 x  ($ours ns / $ns ns, $attempts attempts)"
+done <"$work/baseline.txt"
+
+echo "Floxar: $floxar"
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+printf '%-44s %12s   %s\n' "figure" "value" "reference"
+printf '%s\n' "${rows[@]}"

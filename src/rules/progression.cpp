@@ -27,8 +27,9 @@ void SendCommand(HWND w, UINT command) { SendMessage(w, WM_COMMAND, command, 0);
 void PostCommand(HWND w, UINT command) { PostMessage(w, WM_COMMAND, command, 0); }
 
 void CopyName(char* to, const char* from) {
-    std::strncpy(to, from, HIGH_NAME_SIZE - 1);
-    to[HIGH_NAME_SIZE - 1] = '\0';
+    const std::size_t length = strnlen(from, HIGH_NAME_SIZE - 1);
+    std::memcpy(to, from, length);
+    std::memset(to + length, 0, HIGH_NAME_SIZE - length);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 # the window has lost the focus, and ending the program the way the window's
 # close button does saves the settings file.
 set -euo pipefail
-. "$(dirname "$0")/virtual_desktop.sh"
+. "$(dirname "$0")/lib/virtual_desktop.sh"
 
 # The scripted runner's screen after SCRIPT lines (printf format, seconds as $1).
 reference() {  # NAME SECONDS SCRIPT...

@@ -6,7 +6,7 @@
 # and the name entry; then the recording runs headless and ends in the state
 # the desktop game ended in, field for field, writing no settings.
 set -euo pipefail
-. "$(dirname "$0")/virtual_desktop.sh"
+. "$(dirname "$0")/lib/virtual_desktop.sh"
 
 mkdir -p "$work/config"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \

@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <vector>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "platform/backend/sdl/cursor_picture.h"
+#include "platform/backend/sdl/gamepad.h"
 #include "platform/backend/sdl/key_map.h"
 #include "platform/user/screen.h"
 
@@ -98,11 +100,15 @@ void ScaleInto(const gdi::Surface& screen, const SDL_Rect& area, SDL_Surface* ou
 
 class Desktop final : public Backend {
 public:
-    Desktop(SDL_Window* window, int scale) : window_(window), windowScale_(scale) { Layout(); }
+    Desktop(SDL_Window* window, int scale) : window_(window), windowScale_(scale) {
+        Layout();
+        gamepads_.Start();
+    }
 
     ~Desktop() override {
         CloseAudio();
         cursors_.Clear();
+        gamepads_.CloseAll();
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -111,9 +117,9 @@ public:
     DWORD NowSeconds() override { return static_cast<DWORD>(std::time(nullptr)); }
 
     bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) override {
-        if (pending_) {
-            *event = *pending_;
-            pending_.reset();
+        if (!pending_.empty()) {
+            *event = pending_.front();
+            pending_.pop_front();
             return true;
         }
         for (;;) {
@@ -132,6 +138,7 @@ public:
                 continue;
             }
             if (Translate(e, event)) return true;
+            if (!pending_.empty()) return WaitEvent(event, deadlineMs);
         }
     }
 
@@ -328,6 +335,15 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 return TranslateKey(e.key, out);
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                gamepads_.OnDeviceEvent(e);
+                return false;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                for (const InputEvent& key : PadKeys(e, &sticks_)) pending_.push_back(key);
+                return false;
             case SDL_TEXTINPUT: {
                 // A key the window system knows makes its own character
                 // (TranslateMessage); only the others are passed on as typed.
@@ -356,8 +372,8 @@ private:
                 // (it means nothing to the window system).
                 *out = InputEvent{InputEvent::Kind::KeyDown};
                 out->virtualKey = VK_F11;
-                pending_ = InputEvent{InputEvent::Kind::KeyUp};
-                pending_->virtualKey = VK_F11;
+                pending_.push_back(InputEvent{InputEvent::Kind::KeyUp});
+                pending_.back().virtualKey = VK_F11;
                 return true;
             }
             return false;
@@ -378,13 +394,15 @@ private:
     const gdi::Surface* screen_ = nullptr;  // the window system's image, kept alive by it
     std::vector<SDL_Rect> shownRects_;     // kept between presents: no allocation each time
     bool keyMakesCharacter_ = false;
-    std::optional<InputEvent> pending_;  // the second half of a pretend key press
+    std::deque<InputEvent> pending_;  // the rest of a pretend key press or a pad's keys
     SDL_AudioDeviceID audio_ = 0;
     AudioSource* audioSource_ = nullptr;
     int audioRate_ = 0;
     std::atomic<bool> audioRanDry_{false};  // set by the device's thread, under its lock
     Uint32 audioDryEvent_ = SDL_RegisterEvents(1);
     CursorPictures cursors_;
+    Gamepads gamepads_;
+    PadSticks sticks_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -21,6 +22,7 @@
 #include "platform/backend/sdl/cursor_picture.h"
 #include "platform/backend/sdl/gamepad.h"
 #include "platform/backend/sdl/key_map.h"
+#include "platform/user/pictures.h"
 #include "platform/user/screen.h"
 
 namespace backend {
@@ -98,9 +100,10 @@ void ScaleInto(const gdi::Surface& screen, const SDL_Rect& area, SDL_Surface* ou
     }
 }
 
-class Desktop final : public Backend {
+class Desktop final : public DesktopBackend {
 public:
-    Desktop(SDL_Window* window, int scale) : window_(window), windowScale_(scale) {
+    Desktop(SDL_Window* window, int scale, HINSTANCE iconInstance, int iconId)
+        : window_(window), windowScale_(scale), iconInstance_(iconInstance), iconId_(iconId) {
         Layout();
         gamepads_.Start();
     }
@@ -142,8 +145,12 @@ public:
         }
     }
 
+    int WindowScale() const override { return windowScale_; }
+    bool Fullscreen() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
     void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) override {
         screen_ = &screen;
+        if (iconId_ != 0) ShowIcon();
         if (surface_ == nullptr) return;
         shownRects_.clear();
         for (const RECT& d : dirty) {
@@ -235,6 +242,20 @@ private:
         const bool dry = audioRanDry_;
         SDL_UnlockAudioDevice(audio_);
         if (dry) CloseAudioDevice();
+    }
+
+    // The program registers its icon after the window opens: the first
+    // picture it shows comes after that.
+    void ShowIcon() {
+        const user::IconBitmap* icon = user::FindIcon(LoadIcon(iconInstance_, iconId_));
+        iconId_ = 0;
+        if (icon == nullptr) return;
+        std::array<std::uint32_t, 32 * 32> argb;
+        for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = icon->opaque[i] ? 0xFF000000u | icon->rgb[i] : 0;
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (picture == nullptr) return;
+        SDL_SetWindowIcon(window_, picture);
+        SDL_FreeSurface(picture);
     }
 
     void ScaleArea(const gdi::Surface& screen, const SDL_Rect& area) {
@@ -388,6 +409,8 @@ private:
 
     SDL_Window* window_;
     int windowScale_;  // the factor asked for, kept when leaving fullscreen
+    HINSTANCE iconInstance_;
+    int iconId_;  // 0 once the icon is shown or cannot be
     SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
     int scale_ = 1;
     int x0_ = 0, y0_ = 0;  // the picture's top left in the window
@@ -407,7 +430,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string* error) {
+std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::string* error) {
     // The window's surface is written by the CPU and sent as it is: without
     // this SDL would load a GPU stack just to copy it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -430,7 +453,8 @@ std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string*
         SDL_Quit();
         return nullptr;
     }
-    const int scale = options.scale > 0 ? std::min(options.scale, kMaxScale) : FittingScale();
+    int scale = options.scale > 0 ? std::min(options.scale, kMaxScale) : FittingScale();
+    if (options.scale > 0 && options.fitScale) scale = std::min(scale, FittingScale());
     SDL_Window* window = SDL_CreateWindow("Floxar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale, kHeight * scale,
                                           SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
@@ -447,7 +471,7 @@ std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string*
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::make_unique<Desktop>(window, scale);
+    return std::make_unique<Desktop>(window, scale, options.iconInstance, options.iconId);
 }
 
 }  // namespace backend

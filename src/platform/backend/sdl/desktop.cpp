@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/desktop.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -40,6 +41,20 @@ int FittingScale() {
     constexpr int kTitleBar = 32;
     const int scale = std::min(usable.w / kWidth, (usable.h - kTitleBar) / kHeight);
     return std::clamp(scale, 1, kMaxScale);
+}
+
+// ALSA writes each error of its configuration to stderr: a machine without
+// a sound card would get a dozen lines on the terminal for every try to open
+// one. The game says "Cannot open Sound!" itself, so they are dropped, in the
+// library SDL loaded (nothing is loaded here that was not there).
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr) return;
+    using SetHandler = int (*)(decltype(&IgnoreAlsaError));
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+    dlclose(alsa);
 }
 
 std::string Environment(const char* name) {
@@ -171,15 +186,19 @@ public:
     // A paused SDL 2 device still wakes its thread a hundred times a second
     // to play silence, so a device with nothing to play is closed instead, and
     // opened again when a tune starts. Here it is only found: by SDL's list
-    // of devices, or, where SDL cannot list them, by opening one once.
+    // of devices once one has opened in this run, else by opening one (a
+    // listed device may still refuse, as on a machine without a sound card).
     bool OpenAudio(AudioSource* source, int sampleRate) override {
         CloseAudio();
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+            QuietAlsa();
+        }
         audioSource_ = source;
         audioRate_ = sampleRate;
         const int devices = SDL_GetNumAudioDevices(0);
-        bool found = devices > 0;
-        if (devices < 0 && OpenAudioDevice()) {
+        bool found = devices > 0 && audioOpened_;
+        if (!found && devices != 0 && OpenAudioDevice()) {
             CloseAudioDevice();
             found = true;
         }
@@ -226,6 +245,7 @@ private:
         SDL_AudioSpec got;
         audioRanDry_ = false;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (audio_ != 0) audioOpened_ = true;
         return audio_ != 0;
     }
 
@@ -421,6 +441,7 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     AudioSource* audioSource_ = nullptr;
     int audioRate_ = 0;
+    bool audioOpened_ = false;  // a device has opened in this run
     std::atomic<bool> audioRanDry_{false};  // set by the device's thread, under its lock
     Uint32 audioDryEvent_ = SDL_RegisterEvents(1);
     CursorPictures cursors_;

@@ -23,7 +23,9 @@
 #include "platform/journal/journal.h"
 #include "platform/win.h"
 #include "shell/command_line.h"
+#include "shell/commands.h"
 #include "shell/script_dump.h"
+#include "shell/settings_file.h"
 #include "shell/startup.h"
 
 namespace {
@@ -37,6 +39,8 @@ constexpr const char* kUsage =
     "  --version                show the release (the About box keeps the original's)\n"
     "  --scale N                show the 640 x 480 screen N times as large (1 to 8)\n"
     "  --fullscreen             start in fullscreen (F11 or Alt+Enter toggles it)\n"
+    "                           without these the window opens as the last run left\n"
+    "                           it; given, they hold for this run and are not kept\n"
     "  --config-dir DIR         keep Kavrel.ini in DIR\n"
     "  --record FILE            record the game: at the end FILE holds a script that\n"
     "                           replays it exactly (--headless --script FILE) and\n"
@@ -110,6 +114,31 @@ void WriteRecording(const std::string& path, DWORD startSeconds) {
 
 HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{1}); }
 
+#ifdef FLOXAR_HAVE_SDL
+// The window as the player left it, where the command line does not say.
+backend::DesktopOptions WindowOptions(const Options& options) {
+    backend::DesktopOptions window{options.scale, false, options.fullscreen, ProgramInstance(), IDI_FLOXAR};
+    char text[16];
+    if (options.scale == 0) {
+        GetPrivateProfileString("Floxar", "Scale", "", text, sizeof text, SETTINGS_FILE);
+        // Only 1 to 8 as written; anything else leaves the scale to the display.
+        if (text[0] >= '1' && text[0] <= '8' && text[1] == '\0') window.scale = text[0] - '0';
+        window.fitScale = true;
+    }
+    if (!options.fullscreen) {
+        GetPrivateProfileString("Floxar", "Fullscreen", "Off", text, sizeof text, SETTINGS_FILE);
+        window.fullscreen = std::strcmp(text, "On") == 0;
+    }
+    return window;
+}
+
+// Kept for the next run, but not what the command line chose for this one.
+void RememberWindow(const Options& options, const backend::DesktopBackend& desktop) {
+    if (options.scale == 0) WritePrivateProfileString("Floxar", "Scale", std::to_string(desktop.WindowScale()).c_str(), SETTINGS_FILE);
+    if (!options.fullscreen) WritePrivateProfileString("Floxar", "Fullscreen", desktop.Fullscreen() ? "On" : "Off", SETTINGS_FILE);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,13 +198,14 @@ int main(int argc, char** argv) {
     }
 #ifdef FLOXAR_HAVE_SDL
     std::string error;
-    auto desktop = backend::OpenDesktop({options.scale, options.fullscreen}, &error);
+    auto desktop = backend::OpenDesktop(WindowOptions(options), &error);
     if (!desktop) {
         Warn("cannot open a window: " + error);
         return 1;
     }
     backend::SetBackend(desktop.get());
     const int status = runGame();
+    RememberWindow(options, *desktop);
     backend::SetBackend(nullptr);
     return status;
 #else

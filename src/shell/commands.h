@@ -17,6 +17,7 @@ enum Command : unsigned {
     CMD_VOLUME_75 = 116,
     CMD_VOLUME_100 = 117,
     CMD_MUTE_TOGGLE = 118,  // Ctrl+M
+    CMD_PAUSE_TOGGLE = 119,  // the Pause key and a pad's B and Start
     CMD_HELP_INDEX = 120,
     CMD_HELP_PLAY = 121,
     CMD_HELP_COMMANDS = 122,

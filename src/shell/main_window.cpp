@@ -198,6 +198,7 @@ LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
             if (!game.paused && HIWORD(static_cast<DWORD>(lParam)) == 1 && DropOnSelector(w)) return 0;
             ResumeGame();
             return 0;
+        case CMD_PAUSE_TOGGLE: SendMessage(w, WM_COMMAND, game.paused ? CMD_RESUME : CMD_PAUSE, 0); return 0;
         case CMD_ACCEL: AccelerateGame(); return 0;
         case CMD_EXIT: PostMessage(w, WM_CLOSE, 0, 0); return 0;
         case CMD_SETTINGS: RunDialog(SettingsDlgProc, IDD_SETTINGS); return 0;

@@ -153,5 +153,15 @@ TEST_F(Selector, StaysOutOfTheFlightAndComesBackAfterIt) {
     EXPECT_EQ(ReadPng(dir + "/framed.png")[108 * 504 + 236], 0x000000u) << "drawn again once the stage is set up";
 }
 
+// The Pause key (a pad's B and Start) pauses and resumes in turn, and with the
+// selector showing it drops nothing, unlike Space.
+TEST_F(Selector, PauseKeyPausesAndResumesInTurn) {
+    WriteFile(dir + "/pause.txt", kPlay + SelectorTo(9, 1) + "dump before.json\nkey Pause\nwait 200\ndump paused.json\nkey Pause\nwait 200\ndump resumed.json\n");
+    ASSERT_EQ(Wait(Start(dir + "/pause.txt")), 0);
+    EXPECT_EQ(Number(Dump("paused.json"), "paused"), 1);
+    EXPECT_EQ(Number(Dump("resumed.json"), "paused"), 0);
+    EXPECT_EQ(Value(Dump("resumed.json"), "queue"), Value(Dump("before.json"), "queue"));
+}
+
 }  // namespace
 }  // namespace shell_test

@@ -21,12 +21,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }
 
 std::optional<int> KeyCode(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, int>, 20> kNamed{{
+    static constexpr std::array<std::pair<std::string_view, int>, 21> kNamed{{
         {"Space", VK_SPACE}, {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE}, {"Tab", VK_TAB},
         {"F1", VK_F1}, {"F10", VK_F10}, {"Up", VK_UP}, {"Down", VK_DOWN},
         {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Alt", VK_MENU}, {"Ctrl", VK_CONTROL},
         {"Shift", VK_SHIFT}, {"Backspace", VK_BACK}, {"Delete", VK_DELETE}, {"Home", VK_HOME},
-        {"End", VK_END}, {"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Del", VK_DELETE},
+        {"End", VK_END}, {"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Del", VK_DELETE}, {"Pause", VK_PAUSE},
     }};
     if (name.size() == 1) {
         char c = name[0];

@@ -7,18 +7,23 @@
 #include "platform/backend/sdl/desktop.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <vector>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "platform/backend/sdl/cursor_picture.h"
+#include "platform/backend/sdl/gamepad.h"
 #include "platform/backend/sdl/key_map.h"
+#include "platform/user/pictures.h"
 #include "platform/user/screen.h"
 
 namespace backend {
@@ -36,6 +41,20 @@ int FittingScale() {
     constexpr int kTitleBar = 32;
     const int scale = std::min(usable.w / kWidth, (usable.h - kTitleBar) / kHeight);
     return std::clamp(scale, 1, kMaxScale);
+}
+
+// ALSA writes each error of its configuration to stderr: a machine without
+// a sound card would get a dozen lines on the terminal for every try to open
+// one. The game says "Cannot open Sound!" itself, so they are dropped, in the
+// library SDL loaded (nothing is loaded here that was not there).
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr) return;
+    using SetHandler = int (*)(decltype(&IgnoreAlsaError));
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+    dlclose(alsa);
 }
 
 std::string Environment(const char* name) {
@@ -96,13 +115,18 @@ void ScaleInto(const gdi::Surface& screen, const SDL_Rect& area, SDL_Surface* ou
     }
 }
 
-class Desktop final : public Backend {
+class Desktop final : public DesktopBackend {
 public:
-    Desktop(SDL_Window* window, int scale) : window_(window), windowScale_(scale) { Layout(); }
+    Desktop(SDL_Window* window, int scale, HINSTANCE iconInstance, int iconId)
+        : window_(window), windowScale_(scale), iconInstance_(iconInstance), iconId_(iconId) {
+        Layout();
+        gamepads_.Start();
+    }
 
     ~Desktop() override {
         CloseAudio();
         cursors_.Clear();
+        gamepads_.CloseAll();
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -111,9 +135,9 @@ public:
     DWORD NowSeconds() override { return static_cast<DWORD>(std::time(nullptr)); }
 
     bool WaitEvent(InputEvent* event, std::optional<DWORD> deadlineMs) override {
-        if (pending_) {
-            *event = *pending_;
-            pending_.reset();
+        if (!pending_.empty()) {
+            *event = pending_.front();
+            pending_.pop_front();
             return true;
         }
         for (;;) {
@@ -132,11 +156,16 @@ public:
                 continue;
             }
             if (Translate(e, event)) return true;
+            if (!pending_.empty()) return WaitEvent(event, deadlineMs);
         }
     }
 
+    int WindowScale() const override { return windowScale_; }
+    bool Fullscreen() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
     void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) override {
         screen_ = &screen;
+        if (iconId_ != 0) ShowIcon();
         if (surface_ == nullptr) return;
         shownRects_.clear();
         for (const RECT& d : dirty) {
@@ -157,15 +186,19 @@ public:
     // A paused SDL 2 device still wakes its thread a hundred times a second
     // to play silence, so a device with nothing to play is closed instead, and
     // opened again when a tune starts. Here it is only found: by SDL's list
-    // of devices, or, where SDL cannot list them, by opening one once.
+    // of devices once one has opened in this run, else by opening one (a
+    // listed device may still refuse, as on a machine without a sound card).
     bool OpenAudio(AudioSource* source, int sampleRate) override {
         CloseAudio();
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+            QuietAlsa();
+        }
         audioSource_ = source;
         audioRate_ = sampleRate;
         const int devices = SDL_GetNumAudioDevices(0);
-        bool found = devices > 0;
-        if (devices < 0 && OpenAudioDevice()) {
+        bool found = devices > 0 && audioOpened_;
+        if (!found && devices != 0 && OpenAudioDevice()) {
             CloseAudioDevice();
             found = true;
         }
@@ -212,6 +245,7 @@ private:
         SDL_AudioSpec got;
         audioRanDry_ = false;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (audio_ != 0) audioOpened_ = true;
         return audio_ != 0;
     }
 
@@ -228,6 +262,20 @@ private:
         const bool dry = audioRanDry_;
         SDL_UnlockAudioDevice(audio_);
         if (dry) CloseAudioDevice();
+    }
+
+    // The program registers its icon after the window opens: the first
+    // picture it shows comes after that.
+    void ShowIcon() {
+        const user::IconBitmap* icon = user::FindIcon(LoadIcon(iconInstance_, iconId_));
+        iconId_ = 0;
+        if (icon == nullptr) return;
+        std::array<std::uint32_t, 32 * 32> argb;
+        for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = icon->opaque[i] ? 0xFF000000u | icon->rgb[i] : 0;
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (picture == nullptr) return;
+        SDL_SetWindowIcon(window_, picture);
+        SDL_FreeSurface(picture);
     }
 
     void ScaleArea(const gdi::Surface& screen, const SDL_Rect& area) {
@@ -328,6 +376,15 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 return TranslateKey(e.key, out);
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                gamepads_.OnDeviceEvent(e);
+                return false;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                for (const InputEvent& key : PadKeys(e, &sticks_)) pending_.push_back(key);
+                return false;
             case SDL_TEXTINPUT: {
                 // A key the window system knows makes its own character
                 // (TranslateMessage); only the others are passed on as typed.
@@ -356,8 +413,8 @@ private:
                 // (it means nothing to the window system).
                 *out = InputEvent{InputEvent::Kind::KeyDown};
                 out->virtualKey = VK_F11;
-                pending_ = InputEvent{InputEvent::Kind::KeyUp};
-                pending_->virtualKey = VK_F11;
+                pending_.push_back(InputEvent{InputEvent::Kind::KeyUp});
+                pending_.back().virtualKey = VK_F11;
                 return true;
             }
             return false;
@@ -372,24 +429,29 @@ private:
 
     SDL_Window* window_;
     int windowScale_;  // the factor asked for, kept when leaving fullscreen
+    HINSTANCE iconInstance_;
+    int iconId_;  // 0 once the icon is shown or cannot be
     SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
     int scale_ = 1;
     int x0_ = 0, y0_ = 0;  // the picture's top left in the window
     const gdi::Surface* screen_ = nullptr;  // the window system's image, kept alive by it
     std::vector<SDL_Rect> shownRects_;     // kept between presents: no allocation each time
     bool keyMakesCharacter_ = false;
-    std::optional<InputEvent> pending_;  // the second half of a pretend key press
+    std::deque<InputEvent> pending_;  // the rest of a pretend key press or a pad's keys
     SDL_AudioDeviceID audio_ = 0;
     AudioSource* audioSource_ = nullptr;
     int audioRate_ = 0;
+    bool audioOpened_ = false;  // a device has opened in this run
     std::atomic<bool> audioRanDry_{false};  // set by the device's thread, under its lock
     Uint32 audioDryEvent_ = SDL_RegisterEvents(1);
     CursorPictures cursors_;
+    Gamepads gamepads_;
+    PadSticks sticks_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string* error) {
+std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::string* error) {
     // The window's surface is written by the CPU and sent as it is: without
     // this SDL would load a GPU stack just to copy it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -412,7 +474,8 @@ std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string*
         SDL_Quit();
         return nullptr;
     }
-    const int scale = options.scale > 0 ? std::min(options.scale, kMaxScale) : FittingScale();
+    int scale = options.scale > 0 ? std::min(options.scale, kMaxScale) : FittingScale();
+    if (options.scale > 0 && options.fitScale) scale = std::min(scale, FittingScale());
     SDL_Window* window = SDL_CreateWindow("Floxar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale, kHeight * scale,
                                           SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
@@ -429,7 +492,7 @@ std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string*
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::make_unique<Desktop>(window, scale);
+    return std::make_unique<Desktop>(window, scale, options.iconInstance, options.iconId);
 }
 
 }  // namespace backend

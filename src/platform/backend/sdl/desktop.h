@@ -11,10 +11,21 @@ namespace backend {
 
 struct DesktopOptions {
     int scale = 0;  // 1..8; 0: the largest whole factor that fits the display
+    bool fitScale = false;  // a scale too large for the display drops to the largest that fits
     bool fullscreen = false;
+    // The program's icon, shown by the window once the program has registered it.
+    HINSTANCE iconInstance = nullptr;
+    int iconId = 0;
+};
+
+class DesktopBackend : public Backend {
+public:
+    // The window's scale when not fullscreen, and whether it is fullscreen now.
+    virtual int WindowScale() const = 0;
+    virtual bool Fullscreen() const = 0;
 };
 
 // nullptr and *error set when no window can be opened (no display, say).
-std::unique_ptr<Backend> OpenDesktop(const DesktopOptions& options, std::string* error);
+std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::string* error);
 
 }  // namespace backend

@@ -13,6 +13,7 @@ int VirtualKeyOf(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return VK_RETURN;
         case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_PAUSE: return VK_PAUSE;
         case SDLK_TAB: return VK_TAB;
         case SDLK_BACKSPACE: return VK_BACK;
         case SDLK_DELETE: return VK_DELETE;

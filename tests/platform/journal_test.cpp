@@ -133,10 +133,11 @@ public:
         now = *deadline + late;
         return false;
     }
-    void Present(const gdi::Surface&, const RECT&) override {}
+    void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
     void ShowCursor(HCURSOR) override {}
     void PassTime(DWORD ms) override { now += ms; }
     bool OpenAudio(backend::AudioSource*, int) override { return false; }
+    void ResumeAudio() override {}
     void CloseAudio() override {}
 
 private:

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/backend/sdl/cursor_picture.h"
 #include "platform/backend/sdl/key_map.h"
@@ -98,9 +99,17 @@ void ScaleInto(const gdi::Surface& screen, const SDL_Rect& area, SDL_Surface* ou
 
 class Desktop final : public Backend {
 public:
-    Desktop(SDL_Window* window, int scale) : window_(window), windowScale_(scale) { Layout(); }
+    Desktop(SDL_Window* window, int scale) : window_(window), windowScale_(scale) {
+        Layout();
+        // Starting the sound system can take long (a sound server is asked for
+        // its devices): it runs beside the first frame, not before it.
+        audioProbe_ = std::thread([this] {
+            probedDevices_ = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ? kNoAudio : SDL_GetNumAudioDevices(0);
+        });
+    }
 
     ~Desktop() override {
+        if (audioProbe_.joinable()) audioProbe_.join();
         CloseAudio();
         cursors_.Clear();
         SDL_DestroyWindow(window_);
@@ -160,10 +169,16 @@ public:
     // of devices, or, where SDL cannot list them, by opening one once.
     bool OpenAudio(AudioSource* source, int sampleRate) override {
         CloseAudio();
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        int devices;
+        if (audioProbe_.joinable()) {  // the first time: what the probe found
+            audioProbe_.join();
+            devices = probedDevices_;
+        } else {
+            devices = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? SDL_GetNumAudioDevices(0) : kNoAudio;
+        }
+        if (devices == kNoAudio) return false;
         audioSource_ = source;
         audioRate_ = sampleRate;
-        const int devices = SDL_GetNumAudioDevices(0);
         bool found = devices > 0;
         if (devices < 0 && OpenAudioDevice()) {
             CloseAudioDevice();
@@ -384,6 +399,9 @@ private:
     int audioRate_ = 0;
     std::atomic<bool> audioRanDry_{false};  // set by the device's thread, under its lock
     Uint32 audioDryEvent_ = SDL_RegisterEvents(1);
+    static constexpr int kNoAudio = -1000;  // the sound system would not start
+    std::thread audioProbe_;                // starts it, and counts the devices
+    int probedDevices_ = kNoAudio;          // written by the probe, read after joining it
     CursorPictures cursors_;
 };
 

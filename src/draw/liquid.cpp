@@ -32,23 +32,24 @@ constexpr int kCase_BothArms = -1;
 
 // A pen and a brush of one liquid colour, selected into a context for as long
 // as this lives; `ok` is false when either could not be made or selected, and
-// then nothing is left behind.
+// then nothing is left behind. The pens and brushes are made once per colour
+// and kept: painting a tick allocates nothing.
 class LiquidInk {
 public:
-    LiquidInk(HDC dc, COLORREF colour) : dc_(dc) {
-        pen_ = CreatePen(PS_INSIDEFRAME, 1, colour);
-        if (!pen_) return;
-        oldPen_ = SelectObject(dc_, pen_);
+    LiquidInk(HDC dc, int colour) : dc_(dc) {
+        static HPEN pens[FLOW_COLOURS];
+        static HBRUSH brushes[FLOW_COLOURS];
+        if (!pens[colour]) pens[colour] = CreatePen(PS_INSIDEFRAME, 1, flowColours[colour]);
+        if (!pens[colour]) return;
+        oldPen_ = SelectObject(dc_, pens[colour]);
         if (!oldPen_) return;
-        brush_ = CreateSolidBrush(colour);
-        if (!brush_) return;
-        oldBrush_ = SelectObject(dc_, brush_);
+        if (!brushes[colour]) brushes[colour] = CreateSolidBrush(flowColours[colour]);
+        if (!brushes[colour]) return;
+        oldBrush_ = SelectObject(dc_, brushes[colour]);
     }
     ~LiquidInk() {
         if (oldBrush_) SelectObject(dc_, oldBrush_);
-        if (brush_) DeleteObject(brush_);
         if (oldPen_) SelectObject(dc_, oldPen_);
-        if (pen_) DeleteObject(pen_);
     }
     LiquidInk(const LiquidInk&) = delete;
     LiquidInk& operator=(const LiquidInk&) = delete;
@@ -56,8 +57,6 @@ public:
 
 private:
     HDC dc_;
-    HPEN pen_ = nullptr;
-    HBRUSH brush_ = nullptr;
     HGDIOBJ oldPen_ = nullptr;
     HGDIOBJ oldBrush_ = nullptr;
 };
@@ -223,7 +222,7 @@ void DrawLiquid(HDC dc, int column, int row, UINT mode, UINT colours) {
         kase = static_cast<int>(mode);
     }
 
-    LiquidInk ink(dc, flowColours[colours & 3]);
+    LiquidInk ink(dc, colours & 3);
     if (!ink.ok()) return;
 
     int X = 32 * column + 12;
@@ -245,7 +244,7 @@ void DrawLiquid(HDC dc, int column, int row, UINT mode, UINT colours) {
 // The up-and-down arm of a Cross is hidden under the across channel in rows
 // 8 to 23.
 void DrawCrossArmDown(HDC dc, int X, int Y, int p, UINT colours) {
-    LiquidInk ink(dc, flowColours[(colours >> 2) & 3]);
+    LiquidInk ink(dc, (colours >> 2) & 3);
     if (!ink.ok()) return;
     Block(dc, X, Y, 10, 21, 0, std::min(p, 6) - 1);
     if (p >= 7) Row(dc, X, Y, 6, 11, 20);
@@ -258,7 +257,7 @@ void DrawCrossArmDown(HDC dc, int X, int Y, int p, UINT colours) {
 // Coming up, the upper half shows one tick earlier than a mirror image of the
 // way down would, and at p = 32 the last block reaches row -1.
 void DrawCrossArmUp(HDC dc, int X, int Y, int p, UINT colours) {
-    LiquidInk ink(dc, flowColours[(colours >> 2) & 3]);
+    LiquidInk ink(dc, (colours >> 2) & 3);
     if (!ink.ok()) return;
     Block(dc, X, Y, 10, 21, 32 - std::min(p, 6), 31);
     if (p >= 7) Row(dc, X, Y, 25, 11, 20);
@@ -289,7 +288,7 @@ void DrawSpill(HDC dc, int column, int row, int direction, int colour, int stage
         points[n++] = {X + q.x, Y + q.y};
     }
 
-    LiquidInk ink(dc, flowColours[colour]);
+    LiquidInk ink(dc, static_cast<int>(colour));
     if (!ink.ok()) return;
     Polygon(dc, points, n);
 }

@@ -1,6 +1,8 @@
 // The layout half of stage generation: works on the game record alone, so the
 // layout tool and the benchmark can run it without a window.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "rules/game_state.h"
 #include "rules/random.h"
@@ -18,36 +20,34 @@ void EmptyBoard() {
         for (Cell& cell : column) cell = {PIECE_EMPTY, 0};
 }
 
-// Column first, then row, both drawn anew until the square is free.
-PlacementEntry PlaceAtRandomSquare(word piece, int columns, int offset) {
-    word col, row;
-    do {
-        col = static_cast<word>(RandomChoice(columns) + offset);
-        row = static_cast<word>(RandomChoice(BOARD_ROWS));
-    } while (game.board[col][row].piece != PIECE_EMPTY);
-    PlacementEntry entry{col, row, piece};
-    game.placements[game.placementCount++] = entry;
-    game.board[col][row].piece = piece;
-    return entry;
-}
+// One layout attempt on a bitmap of occupied squares: a byte per column, a bit
+// per row. Only the draws and their order must match play; the game record is
+// written once, from the attempt that passes.
+struct Attempt {
+    std::uint8_t occupied[16];
+    int count;
+    int col[PLACEMENT_ROOM], row[PLACEMENT_ROOM];
 
-// Every tested square in rows r-1..r+1 (kept on the board) at the given column offsets is empty.
-bool RoomAround(int col, int row, std::initializer_list<int> columnOffsets) {
-    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, BOARD_ROWS - 1); ++r)
-        for (int dc : columnOffsets)
-            if (game.board[col + dc][r].piece != PIECE_EMPTY) return false;
-    return true;
-}
-
-bool LayoutHasRoom(const PlacementEntry (&finishes)[FLOW_COLOURS]) {
-    for (int i = 0; i < game.flowsRunning; ++i) {
-        if (!RoomAround(game.flows[i].startCol, game.flows[i].startRow, {1, 2})) return false;
-        if (!RoomAround(finishes[i].col, finishes[i].row, {-1, -2})) return false;
+    // Column first, then row, both drawn anew until the square is free.
+    void Place(RandomStream& random, int columns, int offset) {
+        int c, r;
+        do {
+            random.Pair(columns, c, BOARD_ROWS, r);
+            c += offset;
+        } while (occupied[c] >> r & 1);
+        occupied[c] = static_cast<std::uint8_t>(occupied[c] | 1u << r);
+        col[count] = c;
+        row[count] = r;
+        ++count;
     }
-    for (int i = 0; i < game.passCount; ++i)
-        if (!RoomAround(game.flows[i].passCol, game.flows[i].passRow, {-2, -1, 1, 2})) return false;
-    return true;
-}
+
+    // Every square in rows r-1..r+1 (kept on the board) at the given column offsets is empty.
+    template <int... offsets>
+    bool RoomAround(int i) const {
+        const unsigned rows = (7u << row[i] >> 1) & 0xFFu;
+        return ((occupied[col[i] + offsets] & rows) | ...) == 0;
+    }
+};
 
 }  // namespace
 
@@ -65,35 +65,54 @@ void ResetStageState() {
 }
 
 long MakeLayout() {
-    const int blocks[3] = {stageTable.blocks9[game.stage], stageTable.blocks10[game.stage], stageTable.blocks11[game.stage]};
-    PlacementEntry finishes[FLOW_COLOURS];
+    const int blocks = stageTable.blocks9[game.stage] + stageTable.blocks10[game.stage] + stageTable.blocks11[game.stage];
+    const int liquids = game.flowsRunning, passes = game.passCount;
+    const int firstStart = blocks, firstFinish = firstStart + liquids, firstPass = firstFinish + liquids, total = firstPass + passes;
+    RandomStream random;
+    Attempt a;
     long attempts = 0;
+    bool roomy;
     do {
         ++attempts;
-        game.placementCount = 0;
-        game.pendingPassMask = 0;
-        EmptyBoard();
-        for (int kind = 0; kind < 3; ++kind)
-            for (int n = 0; n < blocks[kind]; ++n) PlaceAtRandomSquare(static_cast<word>(PIECE_BLOCK_A + kind), BLOCK_COLUMNS, BLOCK_OFFSET);
-        for (int i = 0; i < game.flowsRunning; ++i) {
-            PlacementEntry start = PlaceAtRandomSquare(static_cast<word>(PIECE_START + i), START_COLUMNS, START_OFFSET);
-            Flow& flow = game.flows[i];
-            flow.startCol = flow.headCol = start.col;
-            flow.startRow = flow.headRow = start.row;
-            flow.direction = DIR_RIGHT;
-        }
-        for (int i = 0; i < game.flowsRunning; ++i)
-            finishes[i] = PlaceAtRandomSquare(static_cast<word>(PIECE_FINISH + i), FINISH_COLUMNS, FINISH_OFFSET);
-        for (int i = 0; i < game.passCount; ++i) {
-            PlacementEntry pass = PlaceAtRandomSquare(static_cast<word>(PIECE_PASS + i), PASS_COLUMNS, PASS_OFFSET);
-            game.flows[i].passCol = pass.col;
-            game.flows[i].passRow = pass.row;
-            game.pendingPassMask |= ColourTagBit(i, 0xFFFF);
-        }
-    } while (!LayoutHasRoom(finishes));
-    // The fixed pieces fly in one by one; until then the board is empty.
-    for (auto& column : game.board)
-        for (Cell& cell : column) cell.piece = PIECE_EMPTY;
+        std::memset(a.occupied, 0, sizeof a.occupied);
+        a.count = 0;
+        for (int i = 0; i < blocks; ++i) a.Place(random, BLOCK_COLUMNS, BLOCK_OFFSET);
+        for (int i = 0; i < liquids; ++i) a.Place(random, START_COLUMNS, START_OFFSET);
+        for (int i = 0; i < liquids; ++i) a.Place(random, FINISH_COLUMNS, FINISH_OFFSET);
+        for (int i = 0; i < passes; ++i) a.Place(random, PASS_COLUMNS, PASS_OFFSET);
+        roomy = true;
+        for (int i = firstStart; i < firstFinish && roomy; ++i) roomy = a.RoomAround<1, 2>(i);
+        for (int i = firstFinish; i < firstPass && roomy; ++i) roomy = a.RoomAround<-1, -2>(i);
+        for (int i = firstPass; i < total && roomy; ++i) roomy = a.RoomAround<-2, -1, 1, 2>(i);
+    } while (!roomy);
+    random.Commit();
+
+    // The pieces in the order they were placed: blocks of each kind, starts, finishes, passes.
+    word pieces[PLACEMENT_ROOM];
+    int n = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        const int count = (kind == 0 ? stageTable.blocks9 : kind == 1 ? stageTable.blocks10 : stageTable.blocks11)[game.stage];
+        for (int i = 0; i < count; ++i) pieces[n++] = static_cast<word>(PIECE_BLOCK_A + kind);
+    }
+    for (int i = 0; i < liquids; ++i) pieces[n++] = static_cast<word>(PIECE_START + i);
+    for (int i = 0; i < liquids; ++i) pieces[n++] = static_cast<word>(PIECE_FINISH + i);
+    for (int i = 0; i < passes; ++i) pieces[n++] = static_cast<word>(PIECE_PASS + i);
+    for (int i = 0; i < total; ++i) game.placements[i] = {static_cast<word>(a.col[i]), static_cast<word>(a.row[i]), pieces[i]};
+    game.placementCount = static_cast<word>(total);
+    game.pendingPassMask = 0;
+    for (int i = 0; i < liquids; ++i) {
+        Flow& flow = game.flows[i];
+        flow.startCol = flow.headCol = static_cast<word>(a.col[firstStart + i]);
+        flow.startRow = flow.headRow = static_cast<word>(a.row[firstStart + i]);
+        flow.direction = DIR_RIGHT;
+    }
+    for (int i = 0; i < passes; ++i) {
+        game.flows[i].passCol = static_cast<word>(a.col[firstPass + i]);
+        game.flows[i].passRow = static_cast<word>(a.row[firstPass + i]);
+        game.pendingPassMask |= ColourTagBit(i, 0xFFFF);
+    }
+    // The attempts never touched the board: it stays as empty as
+    // ResetStageState left it, for the fixed pieces fly in one by one.
     return attempts;
 }
 

@@ -2,6 +2,8 @@
 // clipping, viewport origins and contexts onto window surfaces.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "gdi_canvas.h"
 #include "platform/gdi/surface.h"
 
@@ -65,6 +67,31 @@ TEST(GdiHandles, BadHandlesFailWithoutHarm) {
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(DeleteDC(dc));
     EXPECT_FALSE(Rectangle(dc, 0, 0, 1, 1));
+}
+
+// Contexts come and go with every paint. Their handles must still fit the
+// 32-bit message parameters that carry them (WM_ERASEBKGND), and a handle once
+// deleted must not come to name a later context or object.
+TEST(GdiHandles, ManyComingAndGoingKeepHandlesSmallAndDistinct) {
+    HDC first = CreateCompatibleDC(nullptr);
+    HPEN firstPen = CreatePen(PS_SOLID, 1, 0);
+    ASSERT_TRUE(DeleteDC(first));
+    ASSERT_TRUE(DeleteObject(firstPen));
+    for (int i = 0; i < 20000; ++i) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HPEN pen = CreatePen(PS_SOLID, 1, 0);
+        ASSERT_LT(reinterpret_cast<std::uintptr_t>(dc), std::uintptr_t{1} << 31);
+        ASSERT_LT(reinterpret_cast<std::uintptr_t>(pen), std::uintptr_t{1} << 31);
+        ASSERT_NE(dc, first);
+        ASSERT_NE(pen, firstPen);
+        ASSERT_TRUE(DeleteDC(dc));
+        ASSERT_TRUE(DeleteObject(pen));
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto viaMessage = reinterpret_cast<HDC>(static_cast<std::uintptr_t>(static_cast<WPARAM>(reinterpret_cast<std::uintptr_t>(dc))));
+    EXPECT_TRUE(Rectangle(viaMessage, 0, 0, 1, 1));
+    EXPECT_FALSE(Rectangle(first, 0, 0, 1, 1));
+    DeleteDC(dc);
 }
 
 TEST(GdiBitmaps, ResourcesLoadAsFreshCopies) {

@@ -168,6 +168,71 @@ TEST(StageLayout, EveryAcceptedLayoutHasRoomInFrontOfItsOpenings) {
     }
 }
 
+// The plain way, one draw at a time on a board of cells: the layout must take
+// exactly these draws, pass the same attempt, and leave the source where this does.
+struct PlainLayout {
+    std::vector<std::array<int, 3>> placements;
+    long attempts = 0;
+    int nextDraw = 0;
+};
+
+PlainLayout PlaceDrawByDraw(std::uint16_t seed, int stage) {
+    SeedRandom(seed);
+    PlainLayout out;
+    bool roomy;
+    do {
+        ++out.attempts;
+        int board[BOARD_COLUMNS][BOARD_ROWS] = {};
+        out.placements.clear();
+        auto place = [&](int piece, int columns, int offset) {
+            int col, row;
+            do {
+                col = RandomChoice(columns) + offset;
+                row = RandomChoice(BOARD_ROWS);
+            } while (board[col][row] != 0);
+            board[col][row] = piece;
+            out.placements.push_back({col, row, piece});
+        };
+        for (int i = 0; i < stageTable.blocks9[stage]; ++i) place(9, 15, 0);
+        for (int i = 0; i < stageTable.blocks10[stage]; ++i) place(10, 15, 0);
+        for (int i = 0; i < stageTable.blocks11[stage]; ++i) place(11, 15, 0);
+        for (int i = 0; i < stageTable.liquids[stage]; ++i) place(12 + i, 13, 0);
+        for (int i = 0; i < stageTable.liquids[stage]; ++i) place(16 + i, 13, 2);
+        for (int i = 0; i < stageTable.passes[stage]; ++i) place(20 + i, 9, 3);
+        roomy = true;
+        for (const auto& [col, row, piece] : out.placements) {
+            std::vector<int> offsets;
+            if (piece >= 12 && piece <= 15) offsets = {1, 2};
+            if (piece >= 16 && piece <= 19) offsets = {-1, -2};
+            if (piece >= 20) offsets = {-2, -1, 1, 2};
+            for (int r = std::max(row - 1, 0); r <= std::min(row + 1, BOARD_ROWS - 1); ++r)
+                for (int dc : offsets) roomy = roomy && board[col + dc][r] == 0;
+        }
+    } while (!roomy);
+    out.nextDraw = NextRandom();
+    return out;
+}
+
+TEST(StageLayout, TakesTheSameDrawsAsPlacingOneDrawAtATime) {
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        const int seeds = stage == 15 || stage == 14 ? 3 : 40;
+        for (int seed = 0; seed < seeds; ++seed) {
+            const auto s = static_cast<std::uint16_t>(seed * 7919 + stage);
+            const PlainLayout plain = PlaceDrawByDraw(s, stage);
+            SeedRandom(s);
+            game.stage = static_cast<word>(stage);
+            ResetStageState();
+            ASSERT_EQ(MakeLayout(), plain.attempts) << "stage " << stage << " seed " << s;
+            ASSERT_EQ(NextRandom(), plain.nextDraw) << "stage " << stage << " seed " << s;
+            ASSERT_EQ(game.placementCount, static_cast<int>(plain.placements.size()));
+            for (int i = 0; i < game.placementCount; ++i) {
+                const PlacementEntry& e = game.placements[i];
+                ASSERT_EQ((std::array<int, 3>{e.col, e.row, e.piece}), plain.placements[i]) << "stage " << stage << " seed " << s;
+            }
+        }
+    }
+}
+
 // Below six fixed pieces the queue ends in random pipes that all differ.
 TEST(StageLayout, ShortQueuesEndInDistinctPipes) {
     for (int seed = 0; seed < 200; ++seed) {

@@ -14,14 +14,18 @@ Surface* DeviceContext::Target() const {
 void UpdateClip(DeviceContext& dc) {
     const Surface* target = dc.Target();
     const RECT bounds{0, 0, target ? target->width : 0, target ? target->height : 0};
-    Region clip = dc.memory ? Region(bounds) : dc.baseClip;
-    clip.Intersect(bounds);
+    // Built in the clip's own storage: selecting a bitmap allocates nothing.
+    if (dc.memory) {
+        dc.clip.Reset(bounds);
+    } else {
+        dc.clip = dc.baseClip;
+        dc.clip.Intersect(bounds);
+    }
     if (dc.hasUserClip) {
         Region user = dc.userClip;
         user.Offset(dc.origin.x, dc.origin.y);
-        clip.Intersect(user);
+        dc.clip.Intersect(user);
     }
-    dc.clip = std::move(clip);
 }
 
 DeviceContext DefaultContext() {

@@ -1,7 +1,9 @@
 #include "platform/gdi/object_table.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 namespace gdi {
 namespace {
@@ -11,63 +13,108 @@ struct Entry {
     bool stock;
 };
 
-// Handle numbers start well above COLOR_COUNT: a brush argument below that is
-// a system colour index + 1, as window classes use it.
-constexpr std::uintptr_t kFirstHandle = 0x100;
+// Live values in slots, found from their handle in constant time. A handle is
+// a slot and that slot's generation, which grows each time the slot is reused,
+// so a deleted handle stays invalid instead of naming a newer object. Handle
+// numbers start well above COLOR_COUNT: a brush argument below that is a system
+// colour index + 1, as window classes use it.
+template <class T>
+class SlotTable {
+public:
+    std::uintptr_t Add(T value) {
+        std::size_t slot;
+        if (freeCount_ < kResting && slots_.size() <= kSlotMask) {
+            slot = slots_.size();
+            slots_.push_back(std::make_unique<Slot>(Slot{std::move(value), 0, true}));  // found values stay where they are
+        } else {
+            if (freeCount_ == 0) return 0;  // every slot is live
+            slot = free_[freeHead_];
+            freeHead_ = (freeHead_ + 1) % free_.size();
+            --freeCount_;
+            slots_[slot]->value = std::move(value);
+            slots_[slot]->live = true;
+        }
+        return (slots_[slot]->generation << kSlotBits | slot) + kFirstHandle;
+    }
+    T* Find(const void* h) {
+        const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(h) - kFirstHandle;  // below the first: wraps to a huge slot
+        const std::size_t slot = v & kSlotMask;
+        if (slot >= slots_.size()) return nullptr;
+        Slot& s = *slots_[slot];
+        return s.live && s.generation == v >> kSlotBits ? &s.value : nullptr;
+    }
+    void Remove(const void* h) {
+        if (!Find(h)) return;
+        const std::size_t slot = (reinterpret_cast<std::uintptr_t>(h) - kFirstHandle) & kSlotMask;
+        Slot& s = *slots_[slot];
+        s.value = T{};  // lets a bitmap's pixels go now
+        s.live = false;
+        s.generation = (s.generation + 1) & kGenerationMask;
+        if (freeCount_ == free_.size()) {  // a full ring: unroll it into a larger one
+            std::rotate(free_.begin(), free_.begin() + static_cast<std::ptrdiff_t>(freeHead_), free_.end());
+            freeHead_ = 0;
+            free_.resize(std::max<std::size_t>(2 * free_.size(), 2 * kResting));
+        }
+        free_[(freeHead_ + freeCount_) % free_.size()] = slot;
+        ++freeCount_;
+    }
+    template <class F>
+    bool Any(F&& f) const {
+        for (const auto& s : slots_)
+            if (s->live && f(s->value)) return true;
+        return false;
+    }
 
-// Node-based maps keep element addresses stable while others are added.
-std::unordered_map<std::uintptr_t, Entry>& Objects() {
-    static std::unordered_map<std::uintptr_t, Entry> objects;
-    return objects;
-}
-std::uintptr_t nextObject = kFirstHandle;
+private:
+    // Handles travel in 32-bit message parameters and results: slot and
+    // generation fit in 31 bits. A freed slot rests in a queue behind
+    // kResting others before it is used again, so a generation takes long
+    // to come round.
+    static constexpr std::uintptr_t kFirstHandle = 0x100;
+    static constexpr int kSlotBits = 12;
+    static constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
+    static constexpr std::uintptr_t kGenerationMask = (std::uintptr_t{1} << (30 - kSlotBits)) - 1;
+    static constexpr std::size_t kResting = 64;
+    struct Slot {
+        T value;
+        std::uintptr_t generation;
+        bool live;
+    };
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<std::size_t> free_;  // a ring of freed slots, oldest first
+    std::size_t freeHead_ = 0, freeCount_ = 0;
+};
 
-std::unordered_map<std::uintptr_t, DeviceContext>& Contexts() {
-    static std::unordered_map<std::uintptr_t, DeviceContext> contexts;
-    return contexts;
-}
-std::uintptr_t nextContext = kFirstHandle;
-
-std::uintptr_t Key(const void* h) { return reinterpret_cast<std::uintptr_t>(h); }
+// Constant-initialised: no guard on every look-up, and alive until the very end.
+constinit SlotTable<Entry> objects;
+constinit SlotTable<DeviceContext> contexts;
+SlotTable<Entry>& Objects() { return objects; }
+SlotTable<DeviceContext>& Contexts() { return contexts; }
 
 }  // namespace
 
-HGDIOBJ AddObject(GdiObject object, bool stock) {
-    const std::uintptr_t id = nextObject++;
-    Objects().emplace(id, Entry{std::move(object), stock});
-    return reinterpret_cast<HGDIOBJ>(id);
-}
+HGDIOBJ AddObject(GdiObject object, bool stock) { return reinterpret_cast<HGDIOBJ>(Objects().Add(Entry{std::move(object), stock})); }
 
 GdiObject* FindObject(HGDIOBJ h) {
-    auto it = Objects().find(Key(h));
-    return it == Objects().end() ? nullptr : &it->second.object;
+    Entry* e = Objects().Find(h);
+    return e ? &e->object : nullptr;
 }
 
 bool IsStockObject(HGDIOBJ h) {
-    auto it = Objects().find(Key(h));
-    return it != Objects().end() && it->second.stock;
+    Entry* e = Objects().Find(h);
+    return e && e->stock;
 }
 
-void RemoveObject(HGDIOBJ h) { Objects().erase(Key(h)); }
+void RemoveObject(HGDIOBJ h) { Objects().Remove(h); }
 
-HDC AddDC(DeviceContext dc) {
-    const std::uintptr_t id = nextContext++;
-    Contexts().emplace(id, std::move(dc));
-    return reinterpret_cast<HDC>(id);
-}
+HDC AddDC(DeviceContext dc) { return reinterpret_cast<HDC>(Contexts().Add(std::move(dc))); }
 
-DeviceContext* FindDC(HDC h) {
-    auto it = Contexts().find(Key(h));
-    return it == Contexts().end() ? nullptr : &it->second;
-}
+DeviceContext* FindDC(HDC h) { return Contexts().Find(h); }
 
-void RemoveDC(HDC h) { Contexts().erase(Key(h)); }
+void RemoveDC(HDC h) { Contexts().Remove(h); }
 
 bool IsSelectedAnywhere(HGDIOBJ h) {
-    for (const auto& [id, dc] : Contexts()) {
-        if (dc.pen == h || dc.brush == h || dc.font == h || dc.bitmap == h) return true;
-    }
-    return false;
+    return Contexts().Any([h](const DeviceContext& dc) { return dc.pen == h || dc.brush == h || dc.font == h || dc.bitmap == h; });
 }
 
 }  // namespace gdi

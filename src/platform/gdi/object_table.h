@@ -1,6 +1,6 @@
 // The drawing objects behind HGDIOBJ handles and the device contexts behind
-// HDC handles. Handles are numbers from a counter that never repeats, so a
-// deleted handle stays invalid instead of naming a newer object.
+// HDC handles, found in constant time. A deleted handle stays invalid instead
+// of naming a newer object.
 #pragma once
 
 #include <algorithm>

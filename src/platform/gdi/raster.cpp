@@ -14,26 +14,31 @@ std::optional<std::uint32_t> BrushPixel(HBRUSH brush) {
     return PixelOf(b->colour);
 }
 
+void FillSurfaceRect(const DeviceContext& dc, Surface& s, const RECT& r, std::uint32_t pixel) {
+    ForEachClippedSpan(dc, s, r, [pixel](std::uint32_t* first, std::uint32_t* last) { std::fill(first, last, pixel); });
+}
+
 void FillSurfaceRect(const DeviceContext& dc, const RECT& r, std::uint32_t pixel) {
-    Surface* s = dc.Target();
-    if (!s) return;
-    ForEachClippedSpan(dc, *s, r, [pixel](std::uint32_t* first, std::uint32_t* last) { std::fill(first, last, pixel); });
+    if (Surface* s = dc.Target()) FillSurfaceRect(dc, *s, r, pixel);
 }
 
 bool InClip(const DeviceContext& dc, const Surface& s, int x, int y) {
     return x >= 0 && y >= 0 && x < s.width && y < s.height && dc.clip.Contains(x, y);
 }
 
-void PlotPixel(const DeviceContext& dc, int x, int y, std::uint32_t pixel) {
-    Surface* s = dc.Target();
-    if (s && InClip(dc, *s, x, y)) {
-        s->Row(y)[x] = pixel;
+void PlotPixel(const DeviceContext& dc, Surface& s, int x, int y, std::uint32_t pixel) {
+    if (InClip(dc, s, x, y)) {
+        s.Row(y)[x] = pixel;
         dc.MarkDrawn(x, y, x + 1, y + 1);
     }
 }
 
+void PlotPixel(const DeviceContext& dc, int x, int y, std::uint32_t pixel) {
+    if (Surface* s = dc.Target()) PlotPixel(dc, *s, x, y, pixel);
+}
+
 Stroke::Stroke(const DeviceContext& dc, const PenObject& pen)
-    : dc_(dc), pen_(pen), ink_(PixelOf(pen.colour)), gap_(PixelOf(dc.bkColour)), fillGaps_(dc.bkMode == OPAQUE) {
+    : dc_(dc), target_(dc.Target()), pen_(pen), ink_(PixelOf(pen.colour)), gap_(PixelOf(dc.bkColour)), fillGaps_(dc.bkMode == OPAQUE) {
     // Styled pens are one pixel wide; a wider one draws solid.
     if (pen_.width > 1 && (pen_.style == PS_DASH || pen_.style == PS_DOT)) pen_.style = PS_SOLID;
 }
@@ -45,17 +50,18 @@ void Stroke::Dot(int x, int y) {
     ++step_;
     if (!on && !fillGaps_) return;
     const std::uint32_t pixel = on ? ink_ : gap_;
+    if (!target_) return;
     if (pen_.width == 1) {
-        PlotPixel(dc_, x, y, pixel);
+        PlotPixel(dc_, *target_, x, y, pixel);
     } else {
         const int x0 = x - pen_.width / 2, y0 = y - pen_.width / 2;
-        FillSurfaceRect(dc_, RECT{x0, y0, x0 + pen_.width, y0 + pen_.width}, pixel);
+        FillSurfaceRect(dc_, *target_, RECT{x0, y0, x0 + pen_.width, y0 + pen_.width}, pixel);
     }
 }
 
 void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
     if (!Visible()) return;
-    const Surface* s = dc_.Target();
+    const Surface* s = target_;
     const int reach = pen_.width;  // how far a dot can spread from its line
     if (!s || std::max(x0, x1) < -reach || std::max(y0, y1) < -reach || std::min(x0, x1) >= s->width + reach ||
         std::min(y0, y1) >= s->height + reach) {
@@ -96,7 +102,7 @@ long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 }  // namespace
 
 void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel) {
-    const Surface* s = dc.Target();
+    Surface* s = dc.Target();
     if (count < 3 || !s) return;
     int top = points[0].y, bottom = points[0].y;
     for (int i = 1; i < count; ++i) {
@@ -123,7 +129,7 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
             const long long left = std::max(CeilDiv(crossings[i].num, crossings[i].den), -1LL);
             const long long right = std::min(FloorDiv(crossings[i + 1].num, crossings[i + 1].den), static_cast<long long>(s->width));
             if (left <= right) {
-                FillSurfaceRect(dc, RECT{static_cast<int>(left), y, static_cast<int>(right) + 1, y + 1}, pixel);
+                FillSurfaceRect(dc, *s, RECT{static_cast<int>(left), y, static_cast<int>(right) + 1, y + 1}, pixel);
             }
         }
     }

@@ -31,6 +31,9 @@ void ForEachClippedSpan(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
 void FillSurfaceRect(const DeviceContext& dc, const RECT& r, std::uint32_t pixel);
 bool InClip(const DeviceContext& dc, const Surface& s, int x, int y);
 void PlotPixel(const DeviceContext& dc, int x, int y, std::uint32_t pixel);
+// The same on a target already looked up: shapes look it up once, not per span or pixel.
+void FillSurfaceRect(const DeviceContext& dc, Surface& s, const RECT& r, std::uint32_t pixel);
+void PlotPixel(const DeviceContext& dc, Surface& s, int x, int y, std::uint32_t pixel);
 
 // Draws lines with a pen, keeping the dash pattern running from one segment
 // to the next.
@@ -45,6 +48,7 @@ private:
     void Dot(int x, int y);
 
     const DeviceContext& dc_;
+    Surface* target_;
     PenObject pen_;
     std::uint32_t ink_;
     std::uint32_t gap_;

@@ -58,13 +58,19 @@ void Region::Union(const Region& other) {
     for (const RECT& r : other.rects_) Union(r);
 }
 
+// In place: cut by a rectangle the list never grows, and it keeps its storage.
 void Region::Intersect(const RECT& r) {
-    std::vector<RECT> kept;
+    std::size_t kept = 0;
     for (const RECT& a : rects_) {
         const RECT i = Intersection(a, r);
-        if (!IsEmpty(i)) kept.push_back(i);
+        if (!IsEmpty(i)) rects_[kept++] = i;
     }
-    rects_ = std::move(kept);
+    rects_.resize(kept);
+}
+
+void Region::Reset(const RECT& r) {
+    rects_.clear();
+    if (!IsEmpty(r)) rects_.push_back(r);
 }
 
 void Region::Intersect(const Region& other) {

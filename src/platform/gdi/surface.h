@@ -34,6 +34,7 @@ public:
     bool Contains(int x, int y) const;
 
     void Clear() { rects_.clear(); }
+    void Reset(const RECT& r);  // just r, in the storage the region already has
     void Union(const RECT& r);
     void Union(const Region& other);
     void Intersect(const RECT& r);

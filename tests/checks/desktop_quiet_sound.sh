@@ -3,7 +3,7 @@
 # desktop program prints nothing on the terminal: the audio library's own
 # complaints are dropped (the game shows "Cannot open Sound!" itself).
 set -euo pipefail
-. "$(dirname "$0")/virtual_desktop.sh"
+. "$(dirname "$0")/lib/virtual_desktop.sh"
 
 # An ALSA default device that is listed but cannot open.
 mkdir -p "$work/home" "$work/config"

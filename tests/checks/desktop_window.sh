@@ -6,7 +6,7 @@
 # large for the display drops to the largest that fits; the window carries
 # the game's icon.
 set -euo pipefail
-. "$(dirname "$0")/virtual_desktop.sh"
+. "$(dirname "$0")/lib/virtual_desktop.sh"
 
 ini="$work/config/Kavrel.ini"
 mkdir -p "$work/config"

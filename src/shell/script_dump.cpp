@@ -228,22 +228,26 @@ void WriteTimers(Json& j) {
     j.Close(']');
 }
 
+// Item i of a menu as [command, text, whether its state has `flag`];
+// nothing for a separator.
+void WriteMenuItem(Json& j, HMENU menu, int i, UINT flag) {
+    const UINT id = GetMenuItemID(menu, i);
+    if (id == 0) return;
+    char text[64];
+    GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    j.Open('[');
+    j.Number(id);
+    j.String(text);
+    j.Bool(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & flag);
+    j.Close(']');
+}
+
 void WriteGameMenu(Json& j) {
     j.Key("menu");
     j.Open('[');
     HMENU gameMenu = IsWindow(shell.mainWindow) ? GetSubMenu(GetMenu(shell.mainWindow), 0) : nullptr;
     const int count = gameMenu ? GetMenuItemCount(gameMenu) : 0;
-    for (int i = 0; i < count; ++i) {
-        const UINT id = GetMenuItemID(gameMenu, i);
-        if (id == 0) continue;  // the separator
-        char text[64];
-        GetMenuString(gameMenu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        j.Open('[');
-        j.Number(id);
-        j.String(text);
-        j.Bool(GetMenuState(gameMenu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED);
-        j.Close(']');
-    }
+    for (int i = 0; i < count; ++i) WriteMenuItem(j, gameMenu, i, MF_GRAYED);
     j.Close(']');
 }
 
@@ -256,15 +260,7 @@ void WriteOptionItems(Json& j, HMENU menu) {
             WriteOptionItems(j, sub);
             continue;
         }
-        const UINT id = GetMenuItemID(menu, i);
-        if (id == 0) continue;  // a separator
-        char text[64];
-        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        j.Open('[');
-        j.Number(id);
-        j.String(text);
-        j.Bool(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED);
-        j.Close(']');
+        WriteMenuItem(j, menu, i, MF_CHECKED);
     }
 }
 

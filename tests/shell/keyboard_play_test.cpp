@@ -1,7 +1,6 @@
 // Playing by the keys: the arrows and Enter (or Space) must do what a click on
 // the same square does, to the board, the queue, the score and the sound; the
 // selector's frame shows on the board and goes when the mouse moves over it.
-#include <png.h>
 
 #include <cstdint>
 
@@ -86,19 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"ArrowsAloneDropNothing", "key Esc\n", 6, 2, "", "", Expect::Unchanged, 1}),
     [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
-// The pixels of a PNG as 0x00RRGGBB, row by row.
-std::vector<std::uint32_t> ReadPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    std::vector<std::uint32_t> out(rgb.size() / 3);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
-    return out;
-}
-
 using Selector = ProgramRun;
 
 TEST_F(Selector, FramesItsSquareAndGoesWhenTheMouseMovesOverTheBoard) {
@@ -112,11 +98,11 @@ TEST_F(Selector, FramesItsSquareAndGoesWhenTheMouseMovesOverTheBoard) {
     EXPECT_EQ(Value(Dump("again.json"), "selector"), "[7,3]") << "shown again where it was";
     EXPECT_EQ(Value(Dump("again.json"), "mouseX"), "300") << "the keys never move the mouse";
 
-    const std::vector<std::uint32_t> shown = ReadPng(dir + "/shown.png");
-    const std::vector<std::uint32_t> plain = ReadPng(dir + "/plain.png");
+    const std::vector<std::uint32_t> shown = ReadPng(dir + "/shown.png").pixels;
+    const std::vector<std::uint32_t> plain = ReadPng(dir + "/plain.png").pixels;
     ASSERT_EQ(shown.size(), 504u * 304u);
     ASSERT_EQ(plain.size(), shown.size());
-    EXPECT_TRUE(ReadPng(dir + "/hidden.png") == plain) << "the square is painted back as it was";
+    EXPECT_TRUE(ReadPng(dir + "/hidden.png").pixels == plain) << "the square is painted back as it was";
 
     // Square (7, 3) starts at (236, 108): a two-pixel ring of black and white dots.
     int differing = 0;
@@ -147,10 +133,10 @@ TEST_F(Selector, StaysOutOfTheFlightAndComesBackAfterIt) {
     ASSERT_EQ(Wait(Start(dir + "/keys.txt")), 0);
     ASSERT_EQ(Wait(Start(dir + "/plain.txt")), 0);
     EXPECT_EQ(Value(Dump("after.json"), "selector"), "[7,3]");
-    const std::vector<std::uint32_t> plain = ReadPng(dir + "/plain.png");
+    const std::vector<std::uint32_t> plain = ReadPng(dir + "/plain.png").pixels;
     ASSERT_FALSE(plain.empty());
-    EXPECT_TRUE(ReadPng(dir + "/hidden.png") == plain);
-    EXPECT_EQ(ReadPng(dir + "/framed.png")[108 * 504 + 236], 0x000000u) << "drawn again once the stage is set up";
+    EXPECT_TRUE(ReadPng(dir + "/hidden.png").pixels == plain);
+    EXPECT_EQ(ReadPng(dir + "/framed.png").pixels[108 * 504 + 236], 0x000000u) << "drawn again once the stage is set up";
 }
 
 // The Pause key (a pad's B and Start) pauses and resumes in turn, and with the

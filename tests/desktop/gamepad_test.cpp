@@ -1,7 +1,9 @@
 // A pad's buttons and left stick become the keys the keyboard would press.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/gamepad.h"
 #include "platform/win.h"
@@ -93,6 +95,59 @@ TEST(Gamepad, StickPressesOncePerPushPastTheDeadZone) {
         SCOPED_TRACE(n++);
         EXPECT_EQ(Keys(backend::PadKeys(Axis(s.axis, s.value), &sticks)), s.keys);
     }
+}
+
+// A pad plugged in while the game runs, through SDL's own controller layer
+// (a virtual pad stands in for a real one): found at the next poll, its
+// buttons and stick reach the keys, and with it open the wait wakes to read
+// it only while the window has the focus.
+TEST(Gamepad, APadPluggedInWhileRunningIsReadByPolling) {
+    backend::Gamepads pads;
+    pads.Start();
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+    // Left to SDL, an open pad turns its event wait into a 1 ms poll.
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE));
+    EXPECT_EQ(pads.PollIntervalMs(true), std::nullopt);
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+
+    // Every event polling brings, handled as the desktop handles it.
+    backend::PadSticks sticks;
+    auto pollKeys = [&] {
+        pads.Poll();
+        std::vector<InputEvent> keys;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) pads.OnDeviceEvent(e);
+            for (const InputEvent& k : backend::PadKeys(e, &sticks)) keys.push_back(k);
+        }
+        return Keys(keys);
+    };
+    EXPECT_EQ(pollKeys(), "");
+    EXPECT_EQ(pads.PollIntervalMs(true), 20);
+    EXPECT_EQ(pads.PollIntervalMs(false), std::nullopt);
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    EXPECT_EQ(pollKeys(), K(true, VK_RETURN));
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    EXPECT_EQ(pollKeys(), K(false, VK_RETURN));
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    EXPECT_EQ(pollKeys(), K(true, VK_DOWN));
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    pollKeys();
+    EXPECT_EQ(pads.PollIntervalMs(true), std::nullopt);
+    pads.CloseAll();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

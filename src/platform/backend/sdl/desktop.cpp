@@ -141,16 +141,18 @@ public:
             return true;
         }
         for (;;) {
+            gamepads_.Poll();
+            const std::optional<int> padMs = gamepads_.PollIntervalMs(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS);
             SDL_Event e;
             bool got;
             if (deadlineMs) {
                 const auto left = static_cast<std::int32_t>(*deadlineMs - NowMs());
-                got = left <= 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, left);
+                got = left <= 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, padMs ? std::min<std::int32_t>(left, *padMs) : left);
             } else {
-                got = SDL_WaitEvent(&e);
+                got = padMs ? SDL_WaitEventTimeout(&e, *padMs) : SDL_WaitEvent(&e);
             }
             if (!got) {
-                if (!deadlineMs) continue;  // an error in SDL: wait again rather than spin out
+                if (!deadlineMs) continue;  // the pads' turn, or an error in SDL: wait again
                 const auto left = static_cast<std::int32_t>(*deadlineMs - NowMs());
                 if (left <= 0) return false;
                 continue;

@@ -85,7 +85,23 @@ void Gamepads::CloseAll() {
     open_.clear();
 }
 
-void Gamepads::Start() { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); }
+// Fast enough that a tap of the d-pad is never missed; slow enough that a
+// paused game with a pad plugged in costs next to nothing.
+constexpr int kPollMs = 20;
+
+void Gamepads::Start() {
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Gamepads::Poll() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerUpdate();
+}
+
+std::optional<int> Gamepads::PollIntervalMs(bool focused) const {
+    if (open_.empty() || !focused) return std::nullopt;
+    return kPollMs;
+}
 
 bool Gamepads::OnDeviceEvent(const SDL_Event& event) {
     if (event.type == SDL_CONTROLLERDEVICEADDED) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -30,8 +31,17 @@ public:
     Gamepads& operator=(const Gamepads&) = delete;
 
     // Starts SDL's controller support; SDL then reports the pads already
-    // plugged in as added, so they open like those plugged in later.
+    // plugged in as added, so they open like those plugged in later. SDL is
+    // told not to read the pads itself: with a pad open it would do so every
+    // millisecond inside its event wait, keeping an idle game awake.
     void Start();
+    // Reads the pads and looks for pads plugged in or out; their events
+    // follow in SDL's queue. Called on every wake-up of the event wait.
+    void Poll();
+    // How long the event wait may sleep before the pads must be read again:
+    // none while no pad is open or the window is in the background (SDL
+    // drops a pad's events then anyway).
+    std::optional<int> PollIntervalMs(bool focused) const;
     // Opens or closes a pad on SDL's device events; true when it was one.
     bool OnDeviceEvent(const SDL_Event& event);
     // Before SDL quits.

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/backend/headless/journal_lines.h"
-#include "platform/backend/headless/script_runner.h"
+#include "platform/script/journal_lines.h"
+#include "platform/script/script_runner.h"
 #include "platform/kernel/profile_storage.h"
 #ifdef FLOXAR_HAVE_SDL
 #include "platform/backend/sdl/desktop.h"

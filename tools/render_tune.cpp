@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/sound/scale.h"
+#include "platform/voice/scale.h"
 #include "platform/win.h"
 #include "rules/game_state.h"
 #include "sound/tunes.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/backend/headless/script_runner.h"
+#include "platform/script/script_runner.h"
 #include "program_run.h"
 #include "shell/dialogs.h"
 #include "shell/script_dump.h"

@@ -8,7 +8,7 @@
 
 #include "platform/help/help.h"
 #include "platform/help/help_file.h"
-#include "platform/user/controls/label_text.h"
+#include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
 
 namespace help {

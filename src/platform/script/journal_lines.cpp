@@ -1,4 +1,4 @@
-#include "platform/backend/headless/journal_lines.h"
+#include "platform/script/journal_lines.h"
 
 #include <array>
 #include <charconv>

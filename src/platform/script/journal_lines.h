@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend/headless/script_parser.h"
+#include "platform/script/script_parser.h"
 #include "platform/journal/journal.h"
 
 namespace script {

@@ -1,6 +1,6 @@
-#include "platform/backend/headless/script_parser.h"
+#include "platform/script/script_parser.h"
 
-#include "platform/backend/headless/journal_lines.h"
+#include "platform/script/journal_lines.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/backend/headless/script_runner.h"
+#include "platform/script/script_runner.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/headless/png_file.h"
-#include "platform/backend/headless/script_parser.h"
+#include "platform/script/script_parser.h"
 #include "platform/journal/journal.h"
-#include "platform/sound/sound_log.h"
+#include "platform/voice/sound_log.h"
 #include "platform/user/modal.h"
 #include "platform/user/screen.h"
 

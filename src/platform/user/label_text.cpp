@@ -1,4 +1,4 @@
-#include "platform/user/controls/label_text.h"
+#include "platform/user/label_text.h"
 
 #include <vector>
 

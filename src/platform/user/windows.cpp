@@ -7,7 +7,7 @@
 
 #include "platform/user/controls/system_classes.h"
 #include "platform/user/focus.h"
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/screen_update.h"

@@ -1,4 +1,4 @@
-#include "platform/sound/scale.h"
+#include "platform/voice/scale.h"
 
 #include <cmath>
 

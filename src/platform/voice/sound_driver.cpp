@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/sound/scale.h"
-#include "platform/sound/sound_log.h"
-#include "platform/sound/voice_queue.h"
+#include "platform/voice/scale.h"
+#include "platform/voice/sound_log.h"
+#include "platform/voice/voice_queue.h"
 #include "platform/win.h"
 
 namespace {

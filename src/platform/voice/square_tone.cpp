@@ -1,9 +1,9 @@
-#include "platform/sound/square_tone.h"
+#include "platform/voice/square_tone.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sound/scale.h"
+#include "platform/voice/scale.h"
 
 namespace sound {
 

@@ -1,10 +1,10 @@
-#include "platform/sound/voice_queue.h"
+#include "platform/voice/voice_queue.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sound/scale.h"
-#include "platform/sound/square_tone.h"
+#include "platform/voice/scale.h"
+#include "platform/voice/square_tone.h"
 
 namespace sound {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gdi_canvas.h"
+#include "canvas.h"
 
 namespace {
 

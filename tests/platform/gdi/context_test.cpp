@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "gdi_canvas.h"
+#include "canvas.h"
 #include "platform/gdi/surface.h"
 
 namespace {

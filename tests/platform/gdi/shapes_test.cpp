@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "gdi_canvas.h"
+#include "canvas.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "gdi_canvas.h"
+#include "canvas.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/text.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/journal_lines.h"
-#include "platform/backend/headless/script_parser.h"
-#include "platform/backend/headless/script_runner.h"
+#include "platform/script/journal_lines.h"
+#include "platform/script/script_parser.h"
+#include "platform/script/script_runner.h"
 #include "platform/journal/journal.h"
 #include "platform/win.h"
 

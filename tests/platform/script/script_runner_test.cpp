@@ -1,7 +1,7 @@
 // The scripted runner driving a small program of its own: a main window with
 // a child that holds the keyboard focus, two timers and a message box on
 // demand.
-#include "platform/backend/headless/script_runner.h"
+#include "platform/script/script_runner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // the minimise box makes an icon that a double click restores.
 #include "user_fixture.h"
 
-#include "platform/user/menu_bar.h"
+#include "platform/user/menus/menu_bar.h"
 
 namespace usertest {
 namespace {

@@ -1,7 +1,7 @@
 // Menus and accelerators driven through the headless back end and a message
 // loop that applies the accelerators as the game's does.
-#include "platform/user/frame.h"
-#include "platform/user/menu_bar.h"
+#include "platform/user/frame/frame.h"
+#include "platform/user/menus/menu_bar.h"
 #include "ui_fixture.h"
 
 namespace uitest {

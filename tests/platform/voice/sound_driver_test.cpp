@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/sound/sound_log.h"
+#include "platform/voice/sound_log.h"
 #include "platform/win.h"
-#include "sound_test_backend.h"
+#include "test_backend.h"
 
 namespace {
 

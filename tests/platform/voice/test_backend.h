@@ -8,7 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/sound/scale.h"
+#include "platform/voice/scale.h"
 
 class SoundTestBackend final : public backend::Backend {
 public:

@@ -8,7 +8,7 @@
 
 #include "platform/kernel/resources.h"
 #include "platform/user/controls/system_classes.h"
-#include "platform/user/dialog_window.h"
+#include "platform/user/dialogs/dialog_window.h"
 #include "platform/user/modal.h"
 #include "platform/user/window_table.h"
 

@@ -2,9 +2,9 @@
 // a group, Enter for the default (or focused) push button, Esc for Cancel,
 // and mnemonics, with Alt or, outside an edit field, without it. Keys are
 // taken on the key press, before they become characters.
-#include "platform/user/controls/label_text.h"
+#include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
-#include "platform/user/dialog_window.h"
+#include "platform/user/dialogs/dialog_window.h"
 #include "platform/user/window_table.h"
 
 namespace {

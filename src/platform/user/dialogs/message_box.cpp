@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/controls/label_text.h"
+#include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
-#include "platform/user/dialog_window.h"
+#include "platform/user/dialogs/dialog_window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Where the parts of a window's frame lie, and what a point on it hits.
 #include <algorithm>
 
-#include "platform/user/frame.h"
-#include "platform/user/menu_bar.h"
+#include "platform/user/frame/frame.h"
+#include "platform/user/menus/menu_bar.h"
 
 namespace user {
 namespace {

@@ -3,8 +3,8 @@
 // itself, before any client paint, whenever they changed.
 #include <algorithm>
 
-#include "platform/user/frame.h"
-#include "platform/user/menu_bar.h"
+#include "platform/user/frame/frame.h"
+#include "platform/user/menus/menu_bar.h"
 #include "platform/user/painting.h"
 #include "platform/user/screen_update.h"
 #include "platform/user/window_table.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/resources.h"
-#include "platform/user/menu_model.h"
+#include "platform/user/menus/menu_model.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/user/menu_model.h"
+#include "platform/user/menus/menu_model.h"
 #include "platform/win.h"
 
 namespace menus {

@@ -1,11 +1,11 @@
-#include "platform/user/menu_model.h"
+#include "platform/user/menus/menu_model.h"
 
 #include <cctype>
 #include <cstring>
 #include <memory>
 
 #include "platform/kernel/resources.h"
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 
 namespace menus {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/user/controls/label_text.h"
-#include "platform/user/menu_bar.h"
-#include "platform/user/menu_layout.h"
+#include "platform/user/label_text.h"
+#include "platform/user/menus/menu_bar.h"
+#include "platform/user/menus/menu_layout.h"
 
 namespace menus {
 

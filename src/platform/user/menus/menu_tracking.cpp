@@ -7,10 +7,10 @@
 #include <tuple>
 #include <cctype>
 
-#include "platform/user/menu_bar.h"
-#include "platform/user/menu_layout.h"
-#include "platform/user/menu_model.h"
-#include "platform/user/frame.h"
+#include "platform/user/menus/menu_bar.h"
+#include "platform/user/menus/menu_layout.h"
+#include "platform/user/menus/menu_model.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/input.h"
 #include "platform/user/window_table.h"
 

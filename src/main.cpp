@@ -14,13 +14,14 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/script/journal_lines.h"
-#include "platform/script/script_runner.h"
-#include "platform/kernel/profile_storage.h"
 #ifdef FLOXAR_HAVE_SDL
 #include "platform/backend/sdl/desktop.h"
 #endif
+#include "platform/inspect.h"
 #include "platform/journal/journal.h"
+#include "platform/kernel/profile_storage.h"
+#include "platform/script/journal_lines.h"
+#include "platform/script/script_runner.h"
 #include "platform/win.h"
 #include "shell/command_line.h"
 #include "shell/commands.h"
@@ -117,7 +118,8 @@ HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{
 #ifdef FLOXAR_HAVE_SDL
 // The window as the player left it, where the command line does not say.
 backend::DesktopOptions WindowOptions(const Options& options) {
-    backend::DesktopOptions window{options.scale, false, options.fullscreen, ProgramInstance(), IDI_FLOXAR};
+    backend::DesktopOptions window{options.scale, false, options.fullscreen,
+                                   [] { return user::IconPixels(LoadIcon(ProgramInstance(), IDI_FLOXAR)); }};
     char text[16];
     if (options.scale == 0) {
         GetPrivateProfileString("Floxar", "Scale", "", text, sizeof text, SETTINGS_FILE);

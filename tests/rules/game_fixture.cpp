@@ -4,6 +4,7 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/gdi/surface.h"
+#include "platform/inspect.h"
 #include "platform/user/modal.h"
 #include "platform/user/screen.h"
 #include "rules/flow.h"

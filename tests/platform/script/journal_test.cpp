@@ -134,7 +134,7 @@ public:
         return false;
     }
     void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
-    void ShowCursor(HCURSOR) override {}
+    void ShowCursor(const backend::CursorImage*) override {}
     void PassTime(DWORD ms) override { now += ms; }
     bool OpenAudio(backend::AudioSource*, int) override { return false; }
     void ResumeAudio() override {}

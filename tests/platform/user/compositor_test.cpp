@@ -23,7 +23,7 @@ public:
         presents.push_back(b);
         lastPixel = screen.Row(b.top)[b.left];
     }
-    void ShowCursor(HCURSOR) override {}
+    void ShowCursor(const backend::CursorImage*) override {}
     void PassTime(DWORD ms) override { backend::Headless().PassTime(ms); }
     bool OpenAudio(backend::AudioSource*, int) override { return false; }
     void ResumeAudio() override {}

@@ -1,7 +1,7 @@
 // Message boxes, ending every modal as OK, and the help engine.
 #include <fstream>
 
-#include "platform/help/help.h"
+#include "platform/inspect.h"
 #include "platform/help/help_file.h"
 #include "platform/user/window_table.h"
 #include "ui_fixture.h"

@@ -2,7 +2,7 @@
 // inside handlers, nested loops, characters from keys.
 #include "user_fixture.h"
 
-#include "platform/user/screen.h"
+#include "platform/inspect.h"
 
 namespace usertest {
 namespace {

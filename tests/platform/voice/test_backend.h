@@ -26,7 +26,7 @@ public:
     DWORD NowSeconds() override { return now / 1000; }
     bool WaitEvent(backend::InputEvent*, std::optional<DWORD>) override { return false; }
     void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
-    void ShowCursor(HCURSOR) override {}
+    void ShowCursor(const backend::CursorImage*) override {}
     void PassTime(DWORD ms) override {
         now += ms;
         if (pullsAsTimePasses) Pull(static_cast<int>(ms) * sound::SAMPLES_PER_MS);

@@ -11,8 +11,8 @@ bool Bit(const std::vector<std::uint8_t>& plane, int side, int x, int y) {
 }
 
 // Row 0 holds, from the left: transparent, black, white, inverted, then transparent.
-user::CursorImage FourKinds() {
-    user::CursorImage image;
+backend::CursorImage FourKinds() {
+    backend::CursorImage image;
     for (auto& row : image.andMask) row = 0xFFFFFFFF;
     image.andMask[0] = 0x9FFFFFFF;  // pixels 1 and 2 opaque
     image.xorMask[0] = 0x30000000;  // pixels 2 (white) and 3 (inverted)

@@ -22,6 +22,7 @@
 #include "platform/kernel/profile_storage.h"
 #include "platform/script/journal_lines.h"
 #include "platform/script/script_runner.h"
+#include "platform/start.h"
 #include "platform/win.h"
 #include "shell/command_line.h"
 #include "shell/commands.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.bad) return 2;
+    StartWindowSystem();
 
     auto runGame = [&options] {
         if (!options.record) return WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/start.h"
 #include "platform/user/modal.h"
 #include "platform/win.h"
 
@@ -21,6 +22,7 @@ using backend::InputEvent;
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        StartWindowSystem();
         backend::Headless().Reset();
         backend::SetBackend(&backend::Headless());
         backend::Headless().SetIdleHandler([this] { return Idle(); });

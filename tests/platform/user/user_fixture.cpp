@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend/backend.h"
+#include "platform/start.h"
 #include "platform/user/screen.h"
 
 namespace usertest {
@@ -24,6 +25,7 @@ std::vector<Seen>& UserTest::Log() { return log; }
 Handler& UserTest::OnMessage() { return handler; }
 
 void UserTest::SetUp() {
+    StartWindowSystem();
     backend::Headless().Reset();
     backend::SetBackend(&backend::Headless());
     static bool registered = false;

@@ -6,18 +6,21 @@ import os
 import re
 import sys
 
-# Higher numbers sit higher. Folders of the same rank may not include one
-# another (a climb either way); the game's own arrows follow its rules, which
-# tests/checks/layering.sh holds, so the game is ranked only against platform/.
+# Higher numbers sit higher; an arrow to a folder of the same rank or higher
+# climbs, except between folders that share a rank (the game's folders, which
+# call one another as the rules need, and the window manager's core, frame and
+# menus): those only show up in the cycles. tests/checks/layering.sh holds the
+# exact allowed arrows.
 RANKS = {
     "main": 100,
     "shell": 90, "rules": 90, "draw": 90, "sound": 90, "tunes": 90, "res": 90,
+    "platform": 80,
     "platform/script": 60,
     "platform/help": 50,
     "platform/user/dialogs": 45,
     "platform/user/controls": 44,
-    "platform/user/menus": 43,
-    "platform/user/frame": 42,
+    "platform/user/menus": 40,
+    "platform/user/frame": 40,
     "platform/user": 40,
     "platform/kernel": 30, "platform/voice": 30, "platform/sound": 30,
     "platform/journal": 25,
@@ -25,8 +28,9 @@ RANKS = {
     "platform/backend": 10,
     "platform/gdi": 5,
 }
-# The facade's vocabulary is shared by every layer: no arrow to it climbs.
-FACADE = {"platform/win.h", "platform/inspect.h"}
+# The facade's vocabulary: declared at the top, defined in the layers below,
+# so no arrow to it climbs.
+FACADE = {"platform/win.h", "platform/inspect.h", "platform/start.h"}
 
 
 def module(rel):
@@ -34,6 +38,8 @@ def module(rel):
         return "facade"
     if "/" not in rel:
         return os.path.splitext(rel)[0]
+    if rel.count("/") == 1 and rel.startswith("platform/"):
+        return "platform"
     best = None
     for name in RANKS:
         if rel.startswith(name + "/") and (best is None or len(name) > len(best)):
@@ -56,8 +62,7 @@ def main():
                     a, b = module(rel), module(inc)
                     if a != b and b != "facade":
                         edges.setdefault((a, b), []).append(f"{rel} -> {inc}")
-    climbs = [e for e in edges if RANKS.get(e[0], 0) <= RANKS.get(e[1], 0) and e[0] != "main"
-              and not (RANKS.get(e[0]) == 90 and RANKS.get(e[1]) == 90)]
+    climbs = [e for e in edges if RANKS.get(e[0], 0) < RANKS.get(e[1], 0)]
     print(f"arrows between folders: {len(edges)}")
     for a, b in sorted(edges):
         mark = "  CLIMBS" if (a, b) in climbs else ""

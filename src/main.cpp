@@ -14,13 +14,15 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/backend/headless/journal_lines.h"
-#include "platform/backend/headless/script_runner.h"
-#include "platform/kernel/profile_storage.h"
 #ifdef FLOXAR_HAVE_SDL
 #include "platform/backend/sdl/desktop.h"
 #endif
+#include "platform/inspect.h"
 #include "platform/journal/journal.h"
+#include "platform/kernel/profile_storage.h"
+#include "platform/script/journal_lines.h"
+#include "platform/script/script_runner.h"
+#include "platform/start.h"
 #include "platform/win.h"
 #include "shell/command_line.h"
 #include "shell/commands.h"
@@ -117,7 +119,8 @@ HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{
 #ifdef FLOXAR_HAVE_SDL
 // The window as the player left it, where the command line does not say.
 backend::DesktopOptions WindowOptions(const Options& options) {
-    backend::DesktopOptions window{options.scale, false, options.fullscreen, ProgramInstance(), IDI_FLOXAR};
+    backend::DesktopOptions window{options.scale, false, options.fullscreen,
+                                   [] { return user::IconPixels(LoadIcon(ProgramInstance(), IDI_FLOXAR)); }};
     char text[16];
     if (options.scale == 0) {
         GetPrivateProfileString("Floxar", "Scale", "", text, sizeof text, SETTINGS_FILE);
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.bad) return 2;
+    StartWindowSystem();
 
     auto runGame = [&options] {
         if (!options.record) return WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL);

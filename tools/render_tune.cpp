@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/sound/scale.h"
+#include "platform/voice/scale.h"
 #include "platform/win.h"
 #include "rules/game_state.h"
 #include "sound/tunes.h"
@@ -27,7 +27,7 @@ public:
     DWORD NowSeconds() override { return NowMs() / 1000; }
     bool WaitEvent(backend::InputEvent*, std::optional<DWORD>) override { return false; }
     void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
-    void ShowCursor(HCURSOR) override {}
+    void ShowCursor(const backend::CursorImage*) override {}
     void PassTime(DWORD ms) override { Pull(static_cast<std::size_t>(ms) * sound::SAMPLES_PER_MS); }
     bool OpenAudio(backend::AudioSource* s, int) override {
         source = s;

@@ -7,8 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/help/help.h"
-#include "platform/user/screen.h"
+#include "platform/inspect.h"
 #include "rules/game_state.h"
 #include "shell/keyboard_play.h"
 #include "shell/shell_state.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend/headless/script_parser.h"
+#include "platform/script/script_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,7 +1,7 @@
 // Scenario tests of the liquids on small hand-made boards, tick by tick.
 #include "game_fixture.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/user/screen.h"
+#include "platform/inspect.h"
 #include "platform/user/screen_update.h"
 #include "rules/flow.h"
 #include "rules/progression.h"

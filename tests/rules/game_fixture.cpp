@@ -4,6 +4,8 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/gdi/surface.h"
+#include "platform/inspect.h"
+#include "platform/start.h"
 #include "platform/user/modal.h"
 #include "platform/user/screen.h"
 #include "rules/flow.h"
@@ -133,6 +135,7 @@ void LayBoard(const std::vector<std::string>& rows) {
 }
 
 void RulesTest::SetUp() {
+    StartWindowSystem();
     backend::Headless().Reset();
     backend::Headless().SetIdleHandler(EndModalOrPassTime);
     game = GameState{};

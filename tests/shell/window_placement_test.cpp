@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/backend/headless/script_runner.h"
+#include "platform/script/script_runner.h"
+#include "platform/start.h"
 #include "program_run.h"
 #include "shell/dialogs.h"
 #include "shell/script_dump.h"
@@ -27,6 +28,7 @@ protected:
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             const script::Hooks hooks{probe, ScriptWindow};
+            StartWindowSystem();
             _exit(script::RunScript(script, hooks, [] {
                 return WinMain(reinterpret_cast<HINSTANCE>(std::uintptr_t{1}), nullptr, "", SW_SHOWNORMAL);
             }));

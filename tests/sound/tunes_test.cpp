@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/sound_test_backend.h"
-#include "platform/sound/sound_log.h"
+#include "../platform/voice/test_backend.h"
+#include "platform/voice/sound_log.h"
 #include "platform/win.h"
 #include "rules/game_state.h"
 #include "sound/tunes.h"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/backend/cursor_image.h"
 #include "platform/gdi/surface.h"
 #include "platform/win.h"
 
@@ -48,8 +49,8 @@ public:
     // (virtual-screen pixels, apart from one another); elsewhere it did not.
     virtual void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) = 0;
 
-    // The cursor over the screen changed (nullptr: none).
-    virtual void ShowCursor(HCURSOR cursor) = 0;
+    // The cursor over the screen changed to this picture (nullptr: none).
+    virtual void ShowCursor(const CursorImage* cursor) = 0;
 
     // Lets time pass without handling anything (waiting for sound to play out):
     // the headless back end moves its virtual clock on, the desktop sleeps.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/help/help.h"
+#include "platform/inspect.h"
 #include "platform/help/help_file.h"
-#include "platform/user/controls/label_text.h"
+#include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
 
 namespace help {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/painting.h"
 #include "platform/user/pictures.h"
 #include "platform/user/screen.h"

@@ -135,7 +135,7 @@ HCURSOR SetCursor(HCURSOR c) {
     const HCURSOR old = C().current;
     if (c != old) {
         C().current = c;
-        backend::Current().ShowCursor(c);
+        backend::Current().ShowCursor(Image(c));
     }
     return old;
 }

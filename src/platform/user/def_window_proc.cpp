@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/user/frame.h"
-#include "platform/user/menu_bar.h"
+#include "platform/user/frame/frame.h"
+#include "platform/user/menus/menu_bar.h"
 #include "platform/user/window_move.h"
 #include "platform/user/window_table.h"
 

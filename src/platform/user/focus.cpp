@@ -1,7 +1,7 @@
 // Keyboard focus and the activation of top-level windows.
 #include "platform/user/focus.h"
 
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/window_table.h"
 
 namespace user {

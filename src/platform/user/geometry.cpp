@@ -1,7 +1,7 @@
 // Sizes, window rectangles, moving windows and converting coordinates.
 #include <algorithm>
 
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/painting.h"
 #include "platform/user/screen_update.h"
 #include "platform/user/window_move.h"

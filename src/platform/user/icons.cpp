@@ -1,7 +1,10 @@
 // Icons: the system ones and those the program registers, drawn 32 x 32.
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/gdi/surface.h"
+#include "platform/inspect.h"
 #include "platform/user/pictures.h"
 #include "platform/user/system_pictures.h"
 
@@ -50,6 +53,14 @@ const IconBitmap* FindIcon(HICON icon) {
     };
     auto it = system.find(static_cast<int>(n));
     return it == system.end() ? nullptr : &it->second;
+}
+
+std::vector<std::uint32_t> IconPixels(HICON icon) {
+    const IconBitmap* b = FindIcon(icon);
+    if (b == nullptr) return {};
+    std::vector<std::uint32_t> argb(b->rgb.size());
+    for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = b->opaque[i] ? 0xFF000000u | b->rgb[i] : 0;
+    return argb;
 }
 
 void DrawIconOn(gdi::Surface& s, int x, int y, const IconBitmap& icon, const RECT& clip) {

@@ -13,7 +13,7 @@
 
 #include "platform/journal/journal.h"
 #include "platform/user/focus.h"
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/window_table.h"
 
 namespace user {

@@ -8,7 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/journal/journal.h"
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/input.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"

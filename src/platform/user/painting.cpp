@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/screen_update.h"
 #include "platform/user/window_table.h"
 

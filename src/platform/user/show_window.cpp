@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/user/focus.h"
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/painting.h"
 #include "platform/user/screen_update.h"
 #include "platform/user/window_table.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/inspect.h"
 #include "platform/journal/journal.h"
 #include "platform/user/screen.h"
 #include "platform/user/window_table.h"

@@ -3,7 +3,7 @@
 // itself moves once, when the move is accepted.
 #include "platform/user/window_move.h"
 
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/screen_update.h"
 #include "platform/user/window_table.h"
 

@@ -5,9 +5,8 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/user/controls/system_classes.h"
 #include "platform/user/focus.h"
-#include "platform/user/frame.h"
+#include "platform/user/frame/frame.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/screen_update.h"
@@ -153,8 +152,6 @@ using namespace user;
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
                   HWND parentOrOwner, HMENU menuOrId, HINSTANCE instance, void* param) {
-    // The system's control classes are there for any program that names them.
-    controls::RegisterSystemClasses();
     const WindowClass* cls = FindClass(className);
     if (cls == nullptr) return nullptr;
     const bool child = (style & WS_CHILD) != 0;

@@ -27,7 +27,7 @@ public:
     void Present(const gdi::Surface&, const std::vector<RECT>& dirty) override {
         if (presented_) presented_->insert(presented_->end(), dirty.begin(), dirty.end());
     }
-    void ShowCursor(HCURSOR) override {}
+    void ShowCursor(const CursorImage*) override {}
     void PassTime(DWORD ms) override { nowMs_ += ms; }
     bool OpenAudio(AudioSource* source, int sampleRate) override;
     void ResumeAudio() override {}

@@ -5,7 +5,7 @@ namespace backend {
 // Our masks say screen = (screen AND and) XOR xor. SDL's 1-bit cursors say:
 // mask 0 data 0 transparent, 1/1 black, 1/0 white, 0/1 inverted where the
 // system can (black where it cannot). So mask = NOT and, data = NOT (and XOR xor).
-CursorBits SdlCursorBits(const user::CursorImage& image, int scale) {
+CursorBits SdlCursorBits(const CursorImage& image, int scale) {
     CursorBits bits;
     bits.side = 32 * scale;
     bits.hotX = image.hotX * scale;

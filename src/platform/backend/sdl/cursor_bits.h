@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/user/screen.h"
+#include "platform/backend/cursor_image.h"
 
 namespace backend {
 
@@ -16,6 +16,6 @@ struct CursorBits {
 };
 
 // Each picture pixel becomes a scale x scale block.
-CursorBits SdlCursorBits(const user::CursorImage& image, int scale);
+CursorBits SdlCursorBits(const CursorImage& image, int scale);
 
 }  // namespace backend

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/cursor_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/backend/sdl/cursor_bits.h"
@@ -7,29 +8,27 @@
 namespace backend {
 
 void CursorPictures::Clear() {
-    for (auto& [key, made] : made_)
+    for (Made& made : made_)
         if (made.cursor) SDL_FreeCursor(made.cursor);
     made_.clear();
 }
 
-SDL_Cursor* CursorPictures::Make(const user::CursorImage& image, int scale) {
+SDL_Cursor* CursorPictures::Make(const CursorImage& image, int scale) {
     CursorBits bits = SdlCursorBits(image, scale);
     return SDL_CreateCursor(bits.data.data(), bits.mask.data(), bits.side, bits.side, bits.hotX, bits.hotY);
 }
 
-void CursorPictures::Show(HCURSOR cursor, int scale) {
-    current_ = cursor;
-    user::CursorImage image;
-    if (!user::GetCursorImage(cursor, &image)) {
+void CursorPictures::Show(const CursorImage* cursor, int scale) {
+    if (cursor == nullptr) {
+        current_.reset();
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
-    Made& made = made_[std::make_pair(cursor, scale)];
-    if (made.cursor == nullptr || std::memcmp(&made.image, &image, sizeof image) != 0) {
-        if (made.cursor) SDL_FreeCursor(made.cursor);
-        made.image = image;
-        made.cursor = Make(image, scale);
-    }
+    current_ = *cursor;
+    auto same = [&](const Made& m) { return m.scale == scale && std::memcmp(&m.image, cursor, sizeof *cursor) == 0; };
+    auto it = std::find_if(made_.begin(), made_.end(), same);
+    if (it == made_.end()) it = made_.insert(made_.end(), Made{*cursor, scale, Make(*cursor, scale)});
+    const Made& made = *it;
     if (made.cursor == nullptr) {
         SDL_ShowCursor(SDL_DISABLE);
         return;

@@ -3,11 +3,10 @@
 
 #include <SDL.h>
 
-#include <map>
-#include <utility>
+#include <optional>
+#include <vector>
 
-#include "platform/user/screen.h"
-#include "platform/win.h"
+#include "platform/backend/cursor_image.h"
 
 namespace backend {
 
@@ -22,19 +21,21 @@ public:
     void Clear();
 
     // Shows `cursor` drawn `scale` times as large; nullptr hides the cursor.
-    void Show(HCURSOR cursor, int scale);
+    void Show(const CursorImage* cursor, int scale);
     // Shows the last cursor again at a new scale.
-    void Rescale(int scale) { Show(current_, scale); }
+    void Rescale(int scale) { Show(current_ ? &*current_ : nullptr, scale); }
 
 private:
     struct Made {
-        user::CursorImage image;  // what it was made from: a handle may be reused for another picture
+        CursorImage image;
+        int scale = 0;
         SDL_Cursor* cursor = nullptr;
     };
-    static SDL_Cursor* Make(const user::CursorImage& image, int scale);
+    static SDL_Cursor* Make(const CursorImage& image, int scale);
 
-    std::map<std::pair<HCURSOR, int>, Made> made_;
-    HCURSOR current_ = nullptr;
+    // A game shows a dozen pictures at most: a list is enough.
+    std::vector<Made> made_;
+    std::optional<CursorImage> current_;
 };
 
 }  // namespace backend

@@ -11,20 +11,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <vector>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "platform/backend/sdl/cursor_picture.h"
 #include "platform/backend/sdl/gamepad.h"
 #include "platform/backend/sdl/key_map.h"
-#include "platform/user/pictures.h"
-#include "platform/user/screen.h"
 
 namespace backend {
 namespace {
@@ -117,8 +116,8 @@ void ScaleInto(const gdi::Surface& screen, const SDL_Rect& area, SDL_Surface* ou
 
 class Desktop final : public DesktopBackend {
 public:
-    Desktop(SDL_Window* window, int scale, HINSTANCE iconInstance, int iconId)
-        : window_(window), windowScale_(scale), iconInstance_(iconInstance), iconId_(iconId) {
+    Desktop(SDL_Window* window, int scale, std::function<std::vector<std::uint32_t>()> icon)
+        : window_(window), windowScale_(scale), icon_(std::move(icon)) {
         Layout();
         gamepads_.Start();
     }
@@ -167,7 +166,7 @@ public:
 
     void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) override {
         screen_ = &screen;
-        if (iconId_ != 0) ShowIcon();
+        if (icon_) ShowIcon();
         if (surface_ == nullptr) return;
         shownRects_.clear();
         for (const RECT& d : dirty) {
@@ -181,7 +180,7 @@ public:
         if (!shownRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, shownRects_.data(), static_cast<int>(shownRects_.size()));
     }
 
-    void ShowCursor(HCURSOR cursor) override { cursors_.Show(cursor, scale_); }
+    void ShowCursor(const CursorImage* cursor) override { cursors_.Show(cursor, scale_); }
 
     void PassTime(DWORD ms) override { SDL_Delay(ms); }
 
@@ -269,11 +268,9 @@ private:
     // The program registers its icon after the window opens: the first
     // picture it shows comes after that.
     void ShowIcon() {
-        const user::IconBitmap* icon = user::FindIcon(LoadIcon(iconInstance_, iconId_));
-        iconId_ = 0;
-        if (icon == nullptr) return;
-        std::array<std::uint32_t, 32 * 32> argb;
-        for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = icon->opaque[i] ? 0xFF000000u | icon->rgb[i] : 0;
+        std::vector<std::uint32_t> argb = icon_();
+        icon_ = nullptr;
+        if (argb.size() != 32 * 32) return;
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
         if (picture == nullptr) return;
         SDL_SetWindowIcon(window_, picture);
@@ -431,8 +428,7 @@ private:
 
     SDL_Window* window_;
     int windowScale_;  // the factor asked for, kept when leaving fullscreen
-    HINSTANCE iconInstance_;
-    int iconId_;  // 0 once the icon is shown or cannot be
+    std::function<std::vector<std::uint32_t>()> icon_;  // empty once the icon is shown or cannot be
     SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
     int scale_ = 1;
     int x0_ = 0, y0_ = 0;  // the picture's top left in the window
@@ -494,7 +490,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::make_unique<Desktop>(window, scale, options.iconInstance, options.iconId);
+    return std::make_unique<Desktop>(window, scale, options.icon);
 }
 
 }  // namespace backend

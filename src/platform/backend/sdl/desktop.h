@@ -2,8 +2,11 @@
 // a real clock and an audio device. This header keeps SDL out of its users.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/backend.h"
 
@@ -13,9 +16,9 @@ struct DesktopOptions {
     int scale = 0;  // 1..8; 0: the largest whole factor that fits the display
     bool fitScale = false;  // a scale too large for the display drops to the largest that fits
     bool fullscreen = false;
-    // The program's icon, shown by the window once the program has registered it.
-    HINSTANCE iconInstance = nullptr;
-    int iconId = 0;
+    // The program's icon as 32 x 32 pixels 0xAARRGGBB (empty: none), asked
+    // for at the first picture: the program registers it after the window opens.
+    std::function<std::vector<std::uint32_t>()> icon;
 };
 
 class DesktopBackend : public Backend {

@@ -2,9 +2,9 @@
 // auto check boxes, auto radio buttons and group boxes.
 #include <map>
 
-#include "platform/user/controls/label_text.h"
+#include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
-#include "platform/user/dialog_window.h"
+#include "platform/user/dialogs/dialog_window.h"
 #include "platform/user/window_table.h"
 
 namespace controls {

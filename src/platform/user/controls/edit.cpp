@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/user/controls/label_text.h"
+#include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
 
 namespace controls {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/user/controls/label_text.h"
+#include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
 
 namespace controls {

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/start.h"
+
 namespace controls {
 
 namespace {
@@ -75,3 +77,5 @@ void RegisterSystemClasses() {
 }
 
 }  // namespace controls
+
+void StartWindowSystem() { controls::RegisterSystemClasses(); }

@@ -6,9 +6,8 @@
 
 namespace controls {
 
-// Registers the three classes once; later calls do nothing. The window
-// manager calls it before it looks up a class by name, dialogs before they
-// make their controls.
+// Registers the three classes once; later calls do nothing. StartWindowSystem
+// calls it, and dialogs before they make their controls.
 void RegisterSystemClasses();
 
 LRESULT ButtonProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,30 @@
+// What code above the window system may read of its state beyond the
+// facade's own calls: the dump, the desktop window's icon and the tests.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/win.h"
+
+namespace user {
+
+// The timers of a window as (id, period in ms) pairs, in the order they were set.
+std::vector<std::pair<UINT, UINT>> WindowTimers(HWND w);
+
+// An icon's 32 x 32 pixels as 0xAARRGGBB, transparent ones 0; empty for no icon.
+std::vector<std::uint32_t> IconPixels(HICON icon);
+
+}  // namespace user
+
+namespace help {
+
+// The topic on show: -1 when no help window is open, 0 for the index,
+// otherwise its context number.
+int HelpTopicShown();
+
+// The help window, nullptr when none is open.
+HWND HelpWindow();
+
+}  // namespace help

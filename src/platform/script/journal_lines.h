@@ -1,0 +1,38 @@
+// A journal in the scripted runner's language: `journal S` starts it (S: the
+// clock's seconds at that moment), then one line for each thing the program
+// took, in order:
+//   seconds S                    the game read the clock's seconds: S
+//   setting SECTION KEY=VALUE    the game read a setting (KEY alone: not set)
+//   at MS tick ID                the loop handed out timer ID's tick at MS
+//   at MS move X Y               mouse moved to screen point (X, Y)
+//   at MS down|up left|right X Y a button went down or up there
+//   at MS double left|right X Y  a double click there
+//   at MS key-down|key-up NAME   a key (the names of `key`, or vkN)
+//   at MS char C                 a typed character (one character, or its code)
+//   at MS focus-lost|focus-gained|close   the window lost or got the focus, or was closed
+// MS is the platform clock in milliseconds when the loop took the line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/script/script_parser.h"
+#include "platform/journal/journal.h"
+
+namespace script {
+
+enum class JournalLineResult { NotOne, Parsed, Bad };
+
+// Parses a journal line into *c (kind JournalStart or JournalEntry); NotOne
+// when `name` starts no journal line, Bad with *error filled.
+JournalLineResult ParseJournalLine(std::string_view name, std::string_view line, const std::vector<std::string_view>& words,
+                                   Command* c, std::string* error);
+
+// One entry as a line (without the newline).
+std::string JournalLine(const journal::Entry& entry);
+
+// A whole journal: its `journal` line, then a line for each entry.
+std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries);
+
+}  // namespace script

@@ -21,6 +21,7 @@
 #include "platform/backend/sdl/desktop.h"
 #endif
 #include "platform/journal/journal.h"
+#include "platform/user/window_system.h"
 #include "platform/win.h"
 #include "shell/command_line.h"
 #include "shell/commands.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     }
     if (options.bad) return 2;
 
+    user::WindowSystem windowSystem;  // every window, timer and menu of this run
     auto runGame = [&options] {
         if (!options.record) return WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL);
         CheckRecordingPlace(*options.record);

@@ -15,11 +15,12 @@
 
 namespace {
 
-constexpr int kColumnLeft = 12;     // the queue's column in the Next window, x 12..43
-constexpr int kColumnRight = 44;
-constexpr int kBottomSquare = 128;  // y of the Next window's bottom square
-constexpr int kNextHeight = 160;
-constexpr int kShown = 5;           // entries 0..4 are in view at rest
+// The Next window: a column of squares between two bands of the board's frame.
+constexpr int kColumnLeft = FRAME_WIDTH;  // the queue's column, x 12..43
+constexpr int kColumnRight = FRAME_WIDTH + SQUARE_SIZE;
+constexpr int kShown = 5;                 // entries 0..4 are in view at rest
+constexpr int kNextHeight = kShown * SQUARE_SIZE;
+constexpr int kBottomSquare = kNextHeight - SQUARE_SIZE;  // y of the bottom square
 
 // The landing and the end of the setup after the last piece.
 void Land() {
@@ -116,8 +117,8 @@ void PaintNextWindow(HWND w) {
         Selection strip(mem, mem ? shell.bitmaps[PICTURE_BAND_DOWN] : nullptr);
         if (strip) {
             for (int i = 0; i < kShown; ++i) {
-                if (u.left < kColumnLeft) BitBlt(dc, 0, SQUARE_SIZE * i, kColumnLeft, SQUARE_SIZE, mem, 0, 0, SRCCOPY);
-                if (u.right >= kColumnRight) BitBlt(dc, kColumnRight, SQUARE_SIZE * i, kColumnLeft, SQUARE_SIZE, mem, 0, 0, SRCCOPY);
+                if (u.left < kColumnLeft) BitBlt(dc, 0, SQUARE_SIZE * i, FRAME_WIDTH, SQUARE_SIZE, mem, 0, 0, SRCCOPY);
+                if (u.right >= kColumnRight) BitBlt(dc, kColumnRight, SQUARE_SIZE * i, FRAME_WIDTH, SQUARE_SIZE, mem, 0, 0, SRCCOPY);
             }
         }
     }

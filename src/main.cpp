@@ -23,6 +23,7 @@
 #include "platform/script/journal_lines.h"
 #include "platform/script/script_runner.h"
 #include "platform/start.h"
+#include "platform/user/window_system.h"
 #include "platform/win.h"
 #include "shell/command_line.h"
 #include "shell/commands.h"
@@ -156,8 +157,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.bad) return 2;
+    user::WindowSystem windowSystem;  // every window, timer and menu of this run
     StartWindowSystem();
-
     auto runGame = [&options] {
         if (!options.record) return WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL);
         CheckRecordingPlace(*options.record);

@@ -3,14 +3,13 @@
 // paint asks for.
 #include "draw/board_painting.h"
 
+#include "draw/gdi_scope.h"
 #include "draw/liquid.h"
 #include "rules/game_state.h"
+#include "shell/commands.h"
 #include "shell/shell_state.h"
 
 namespace {
-
-constexpr int kPictureSize = 32;
-constexpr int kBand = 12;
 
 HBITMAP Picture(int number) {
     if (number < 1 || number > PICTURE_COUNT) return nullptr;
@@ -21,16 +20,14 @@ HBITMAP Picture(int number) {
 // put back before the context goes.
 class PictureSource {
 public:
-    explicit PictureSource(HDC dc) : mem_(CreateCompatibleDC(dc)) {}
+    explicit PictureSource(HDC dc) : mem_(dc) {}
     ~PictureSource() {
-        if (!mem_) return;
         if (original_) SelectObject(mem_, original_);
-        DeleteDC(mem_);
     }
     PictureSource(const PictureSource&) = delete;
     PictureSource& operator=(const PictureSource&) = delete;
 
-    bool ok() const { return mem_ != nullptr; }
+    bool ok() const { return static_cast<HDC>(mem_) != nullptr; }
     HDC dc() const { return mem_; }
 
     // False when the picture is missing or cannot be selected.
@@ -44,37 +41,37 @@ public:
     }
 
 private:
-    HDC mem_;
+    MemoryDC mem_;  // deleted after the original bitmap is back
     HGDIOBJ original_ = nullptr;
 };
 
 void PaintFrame(HDC dc, const SquareRange& s) {
     PictureSource src(dc);
     if (!src.ok()) return;
-    const int bottomBand = kBand + BOARD_ROWS * kPictureSize;     // 268
-    const int rightBand = kBand + BOARD_COLUMNS * kPictureSize;   // 492
+    const int bottomBand = PixelOfSquare(BOARD_ROWS);     // 268
+    const int rightBand = PixelOfSquare(BOARD_COLUMNS);   // 492
     const bool top = s.firstRow == 0, bottom = s.lastRow == BOARD_ROWS - 1;
     const bool left = s.firstColumn == 0, right = s.lastColumn == BOARD_COLUMNS - 1;
 
-    if (src.Select(24)) {
+    if (src.Select(PICTURE_BAND_ACROSS)) {
         for (int c = s.firstColumn; c <= s.lastColumn; ++c) {
-            if (top) BitBlt(dc, 32 * c + kBand, 0, kPictureSize, kBand, src.dc(), 0, 0, SRCCOPY);
-            if (bottom) BitBlt(dc, 32 * c + kBand, bottomBand, kPictureSize, kBand, src.dc(), 0, 0, SRCCOPY);
+            if (top) BitBlt(dc, PixelOfSquare(c), 0, SQUARE_SIZE, FRAME_WIDTH, src.dc(), 0, 0, SRCCOPY);
+            if (bottom) BitBlt(dc, PixelOfSquare(c), bottomBand, SQUARE_SIZE, FRAME_WIDTH, src.dc(), 0, 0, SRCCOPY);
         }
     }
-    if (src.Select(25)) {
+    if (src.Select(PICTURE_BAND_DOWN)) {
         for (int r = s.firstRow; r <= s.lastRow; ++r) {
-            if (left) BitBlt(dc, 0, 32 * r + kBand, kBand, kPictureSize, src.dc(), 0, 0, SRCCOPY);
-            if (right) BitBlt(dc, rightBand, 32 * r + kBand, kBand, kPictureSize, src.dc(), 0, 0, SRCCOPY);
+            if (left) BitBlt(dc, 0, PixelOfSquare(r), FRAME_WIDTH, SQUARE_SIZE, src.dc(), 0, 0, SRCCOPY);
+            if (right) BitBlt(dc, rightBand, PixelOfSquare(r), FRAME_WIDTH, SQUARE_SIZE, src.dc(), 0, 0, SRCCOPY);
         }
     }
     auto corner = [&](bool wanted, int picture, int x, int y) {
-        if (wanted && src.Select(picture)) BitBlt(dc, x, y, kBand, kBand, src.dc(), 0, 0, SRCCOPY);
+        if (wanted && src.Select(picture)) BitBlt(dc, x, y, FRAME_WIDTH, FRAME_WIDTH, src.dc(), 0, 0, SRCCOPY);
     };
-    corner(left && top, 26, 0, 0);
-    corner(right && top, 28, rightBand, 0);
-    corner(left && bottom, 27, 0, bottomBand);
-    corner(right && bottom, 29, rightBand, bottomBand);
+    corner(left && top, PICTURE_CORNER_TOP_LEFT, 0, 0);
+    corner(right && top, PICTURE_CORNER_TOP_RIGHT, rightBand, 0);
+    corner(left && bottom, PICTURE_CORNER_BOTTOM_LEFT, 0, bottomBand);
+    corner(right && bottom, PICTURE_CORNER_BOTTOM_RIGHT, rightBand, bottomBand);
 }
 
 bool IsCrossPiece(int piece) {
@@ -87,11 +84,11 @@ void DrawPiece(HDC dc, int x, int y, int picture) {
     if (!Picture(picture)) return;
     PictureSource src(dc);
     if (!src.Select(picture)) return;
-    BitBlt(dc, x, y, kPictureSize, kPictureSize, src.dc(), 0, 0, SRCCOPY);
+    BitBlt(dc, x, y, SQUARE_SIZE, SQUARE_SIZE, src.dc(), 0, 0, SRCCOPY);
 }
 
 void DrawPieceAt(HDC dc, int column, int row, int piece) {
-    DrawPiece(dc, 32 * column + kBand, 32 * row + kBand, piece);
+    DrawPiece(dc, PixelOfSquare(column), PixelOfSquare(row), piece);
 }
 
 // Divisions truncate toward zero, so anything left of or above the first
@@ -99,13 +96,13 @@ void DrawPieceAt(HDC dc, int column, int row, int piece) {
 // right and bottom edges of the rectangle.
 SquareRange SquaresToPaint(const RECT& update) {
     SquareRange s;
-    s.firstColumn = (update.left - kBand) / kPictureSize;
+    s.firstColumn = (update.left - FRAME_WIDTH) / SQUARE_SIZE;
     if (s.firstColumn <= 0) s.firstColumn = 0;
-    s.lastColumn = (update.right - kBand) / kPictureSize + 1;
+    s.lastColumn = (update.right - FRAME_WIDTH) / SQUARE_SIZE + 1;
     if (s.lastColumn > BOARD_COLUMNS - 1) s.lastColumn = BOARD_COLUMNS - 1;
-    s.firstRow = (update.top - kBand) / kPictureSize;
+    s.firstRow = (update.top - FRAME_WIDTH) / SQUARE_SIZE;
     if (s.firstRow <= 0) s.firstRow = 0;
-    s.lastRow = (update.bottom - kBand) / kPictureSize + 1;
+    s.lastRow = (update.bottom - FRAME_WIDTH) / SQUARE_SIZE + 1;
     if (s.lastRow > BOARD_ROWS - 1) s.lastRow = BOARD_ROWS - 1;
     return s;
 }

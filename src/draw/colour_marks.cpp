@@ -26,8 +26,8 @@ void DrawColourMark(HDC dc, int column, int row, int piece, int colour, bool acr
     if (piece < PIECE_HORIZONTAL || piece > PIECE_CROSS) return;
     if (piece == PIECE_CROSS && !across) return;
     const POINT at = LetterPlace(piece);
-    const int left = 32 * column + 12 + at.x;
-    const int top = 32 * row + 12 + at.y;
+    const int left = PixelOfSquare(column) + at.x;
+    const int top = PixelOfSquare(row) + at.y;
     const auto& rows = ColourLetterRows(colour);
     for (int y = 0; y < 7; ++y)
         for (std::size_t x = 0; x < rows[y].size(); ++x)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "draw/board_painting.h"
+#include "draw/gdi_scope.h"
 #include "rules/game_state.h"
 #include "rules/placement.h"
 #include "shell/commands.h"
@@ -14,14 +15,12 @@
 
 namespace {
 
-constexpr int kSprite = 32;
-constexpr int kColumnLeft = 12;     // the queue's column in the Next window, x 12..43
-constexpr int kColumnRight = 44;
-constexpr int kBottomSquare = 128;  // y of the Next window's bottom square
-constexpr int kNextHeight = 160;
-constexpr int kShown = 5;           // entries 0..4 are in view at rest
-
-int Target(int square) { return 32 * square + 12; }
+// The Next window: a column of squares between two bands of the board's frame.
+constexpr int kColumnLeft = FRAME_WIDTH;  // the queue's column, x 12..43
+constexpr int kColumnRight = FRAME_WIDTH + SQUARE_SIZE;
+constexpr int kShown = 5;                 // entries 0..4 are in view at rest
+constexpr int kNextHeight = kShown * SQUARE_SIZE;
+constexpr int kBottomSquare = kNextHeight - SQUARE_SIZE;  // y of the bottom square
 
 // The landing and the end of the setup after the last piece.
 void Land() {
@@ -54,8 +53,8 @@ void StartFlight() {
     }
     game.flightReady = 0;
     const PlacementEntry& e = game.placements[game.placementIndex];
-    game.flightTargetX = static_cast<word>(Target(e.col));
-    game.flightTargetY = static_cast<word>(Target(e.row));
+    game.flightTargetX = static_cast<word>(PixelOfSquare(e.col));
+    game.flightTargetY = static_cast<word>(PixelOfSquare(e.row));
     game.flightPiece = e.piece;
 
     GrabSaveUnder(shell.mainWindow, shell.saveUnderBitmap, game.flightStartX, game.flightStartY);
@@ -64,7 +63,7 @@ void StartFlight() {
 
     const int dx = game.flightTargetX - game.flightStartX;
     const int dy = game.flightTargetY - game.flightStartY;
-    game.flightSteps = static_cast<word>((std::abs(dx) + std::abs(dy)) / 32);
+    game.flightSteps = static_cast<word>((std::abs(dx) + std::abs(dy)) / SQUARE_SIZE);
     if (game.flightSteps != 0) {
         game.flightStepX = static_cast<word>(dx / game.flightSteps);
         game.flightStepY = static_cast<word>(dy / game.flightSteps);
@@ -114,38 +113,32 @@ void PaintNextWindow(HWND w) {
     const RECT& u = ps.rcPaint;
 
     if (u.left < kColumnLeft || u.right >= kColumnRight) {
-        HDC mem = CreateCompatibleDC(dc);
-        if (mem) {
-            HBITMAP strip = shell.bitmaps[25];
-            HGDIOBJ old = strip ? SelectObject(mem, strip) : nullptr;
-            if (old) {
-                for (int i = 0; i < kShown; ++i) {
-                    if (u.left < kColumnLeft) BitBlt(dc, 0, 32 * i, 12, 32, mem, 0, 0, SRCCOPY);
-                    if (u.right >= kColumnRight) BitBlt(dc, kColumnRight, 32 * i, 12, 32, mem, 0, 0, SRCCOPY);
-                }
-                SelectObject(mem, old);
+        MemoryDC mem(dc);
+        Selection strip(mem, mem ? shell.bitmaps[PICTURE_BAND_DOWN] : nullptr);
+        if (strip) {
+            for (int i = 0; i < kShown; ++i) {
+                if (u.left < kColumnLeft) BitBlt(dc, 0, SQUARE_SIZE * i, FRAME_WIDTH, SQUARE_SIZE, mem, 0, 0, SRCCOPY);
+                if (u.right >= kColumnRight) BitBlt(dc, kColumnRight, SQUARE_SIZE * i, FRAME_WIDTH, SQUARE_SIZE, mem, 0, 0, SRCCOPY);
             }
-            DeleteDC(mem);
         }
     }
 
     // Only the entries that can meet the update rectangle (both divisions
     // signed, truncating toward zero).
     const int d = ScrollOffset();
-    int first = kShown - (u.bottom + d + 32) / 32;
+    int first = kShown - (u.bottom + d + SQUARE_SIZE) / SQUARE_SIZE;
     if (first < 0) first = 0;
-    int last = kShown - (u.top + d) / 32;
+    int last = kShown - (u.top + d) / SQUARE_SIZE;
     if (last > QUEUE_LENGTH) last = QUEUE_LENGTH;
-    for (int i = first; i < last; ++i) DrawPiece(dc, kColumnLeft, (4 - i) * 32 - d, game.queue[i]);
+    for (int i = first; i < last; ++i) DrawPiece(dc, kColumnLeft, (4 - i) * SQUARE_SIZE - d, game.queue[i]);
 
     // Below entry 0, while it slides down, the bottom square shows the empty piece.
     if (first == 0 && game.queueScroll != -1) {
-        HRGN clip = CreateRectRgn(kColumnLeft, kNextHeight - d, kColumnRight, kNextHeight);
+        OwnedObject clip(CreateRectRgn(kColumnLeft, kNextHeight - d, kColumnRight, kNextHeight));
         if (clip) {
             SelectClipRgn(dc, clip);
             DrawPiece(dc, kColumnLeft, kBottomSquare, PIECE_EMPTY);
             SelectClipRgn(dc, nullptr);
-            DeleteObject(clip);
         }
     }
     EndPaint(w, &ps);
@@ -161,60 +154,44 @@ void NextWindowMoved(HWND w) {
 }  // namespace
 
 void FlyNextPiece() {
-    HDC dc = GetDC(shell.mainWindow);
+    WindowDC dc(shell.mainWindow);
     if (!dc) return;  // tried again on the next tick
     if (game.flightReady == 1)
         StartFlight();
     else
         MoveFlight(dc);
-    ReleaseDC(shell.mainWindow, dc);
 }
 
 void GrabSaveUnder(HWND w, HBITMAP bitmap, int x, int y) {
-    HDC dc = GetDC(w);
+    WindowDC dc(w);
     if (!dc) return;
-    HDC mem = CreateCompatibleDC(dc);
-    if (mem) {
-        HGDIOBJ old = bitmap ? SelectObject(mem, bitmap) : nullptr;
-        if (old) {
-            BitBlt(mem, 0, 0, kSprite, kSprite, dc, x, y, SRCCOPY);
-            SelectObject(mem, old);
-        }
-        DeleteDC(mem);
-    }
-    ReleaseDC(w, dc);
+    MemoryDC mem(dc);
+    if (!mem) return;
+    Selection save(mem, bitmap);
+    if (save) BitBlt(mem, 0, 0, SQUARE_SIZE, SQUARE_SIZE, dc, x, y, SRCCOPY);
 }
 
 // Six copies through a temporary bitmap, so that no screen pixel changes
 // twice and the sprite never flickers.
 void MoveSprite(HDC dc, int x, int y, int dx, int dy, HBITMAP sprite, HBITMAP save) {
     if (!dc || !sprite || !save) return;
-    HBITMAP tmp = CreateCompatibleBitmap(dc, kSprite, kSprite);
-    HDC spriteDC = CreateCompatibleDC(dc);
-    HDC saveDC = CreateCompatibleDC(dc);
-    HDC tmpDC = CreateCompatibleDC(dc);
-    HGDIOBJ oldSprite = nullptr, oldSave = nullptr, oldTmp = nullptr;
-    if (tmp && spriteDC && saveDC && tmpDC) {
-        oldSprite = SelectObject(spriteDC, sprite);
-        oldSave = SelectObject(saveDC, save);
-        oldTmp = SelectObject(tmpDC, tmp);
-    }
-    if (oldSprite && oldSave && oldTmp) {
+    OwnedObject tmp(CreateCompatibleBitmap(dc, SQUARE_SIZE, SQUARE_SIZE));
+    MemoryDC spriteDC(dc);
+    MemoryDC saveDC(dc);
+    MemoryDC tmpDC(dc);
+    if (!tmp || !spriteDC || !saveDC || !tmpDC) return;
+    Selection inSprite(spriteDC, sprite);
+    Selection inSave(saveDC, save);
+    Selection inTmp(tmpDC, tmp);
+    if (inSprite && inSave && inTmp) {
         const int nx = x + dx, ny = y + dy;
-        BitBlt(tmpDC, 0, 0, kSprite, kSprite, dc, nx, ny, SRCCOPY);          // the screen where it goes
-        BitBlt(tmpDC, -dx, -dy, kSprite, kSprite, saveDC, 0, 0, SRCCOPY);    // true background where old and new overlap
-        BitBlt(saveDC, dx, dy, kSprite, kSprite, spriteDC, 0, 0, SRCCOPY);   // old background with the sprite where new overlaps
-        BitBlt(dc, nx, ny, kSprite, kSprite, spriteDC, 0, 0, SRCCOPY);       // the sprite at its new place
-        BitBlt(dc, x, y, kSprite, kSprite, saveDC, 0, 0, SRCCOPY);           // the old place restored
-        BitBlt(saveDC, 0, 0, kSprite, kSprite, tmpDC, 0, 0, SRCCOPY);        // the background of the new place
+        BitBlt(tmpDC, 0, 0, SQUARE_SIZE, SQUARE_SIZE, dc, nx, ny, SRCCOPY);          // the screen where it goes
+        BitBlt(tmpDC, -dx, -dy, SQUARE_SIZE, SQUARE_SIZE, saveDC, 0, 0, SRCCOPY);    // true background where old and new overlap
+        BitBlt(saveDC, dx, dy, SQUARE_SIZE, SQUARE_SIZE, spriteDC, 0, 0, SRCCOPY);   // old background with the sprite where new overlaps
+        BitBlt(dc, nx, ny, SQUARE_SIZE, SQUARE_SIZE, spriteDC, 0, 0, SRCCOPY);       // the sprite at its new place
+        BitBlt(dc, x, y, SQUARE_SIZE, SQUARE_SIZE, saveDC, 0, 0, SRCCOPY);           // the old place restored
+        BitBlt(saveDC, 0, 0, SQUARE_SIZE, SQUARE_SIZE, tmpDC, 0, 0, SRCCOPY);        // the background of the new place
     }
-    if (oldTmp) SelectObject(tmpDC, oldTmp);
-    if (oldSave) SelectObject(saveDC, oldSave);
-    if (oldSprite) SelectObject(spriteDC, oldSprite);
-    if (tmpDC) DeleteDC(tmpDC);
-    if (saveDC) DeleteDC(saveDC);
-    if (spriteDC) DeleteDC(spriteDC);
-    if (tmp) DeleteObject(tmp);
 }
 
 void ScrollNextColumn(int s) {
@@ -227,11 +204,8 @@ void ScrollNextColumn(int s) {
         return;
     HWND w = shell.nextWindow;
     if (s == 1) {
-        HDC dc = GetDC(w);
-        if (dc) {
-            DrawPiece(dc, kColumnLeft, kBottomSquare, PIECE_EMPTY);
-            ReleaseDC(w, dc);
-        }
+        WindowDC dc(w);
+        if (dc) DrawPiece(dc, kColumnLeft, kBottomSquare, PIECE_EMPTY);
     }
     const RECT clip{kColumnLeft, 0, kColumnRight, bottom};
     ScrollWindow(w, 0, 8, nullptr, &clip);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "draw/colour_marks.h"
+#include "draw/gdi_scope.h"
 #include "rules/game_state.h"
 
 namespace {
@@ -36,29 +37,23 @@ constexpr int kCase_BothArms = -1;
 // and kept: painting a tick allocates nothing.
 class LiquidInk {
 public:
-    LiquidInk(HDC dc, int colour) : dc_(dc) {
-        static HPEN pens[FLOW_COLOURS];
-        static HBRUSH brushes[FLOW_COLOURS];
-        if (!pens[colour]) pens[colour] = CreatePen(PS_INSIDEFRAME, 1, flowColours[colour]);
-        if (!pens[colour]) return;
-        oldPen_ = SelectObject(dc_, pens[colour]);
-        if (!oldPen_) return;
-        if (!brushes[colour]) brushes[colour] = CreateSolidBrush(flowColours[colour]);
-        if (!brushes[colour]) return;
-        oldBrush_ = SelectObject(dc_, brushes[colour]);
-    }
-    ~LiquidInk() {
-        if (oldBrush_) SelectObject(dc_, oldBrush_);
-        if (oldPen_) SelectObject(dc_, oldPen_);
-    }
-    LiquidInk(const LiquidInk&) = delete;
-    LiquidInk& operator=(const LiquidInk&) = delete;
-    bool ok() const { return oldBrush_ != nullptr; }
+    LiquidInk(HDC dc, int colour) : pen_(dc, Pen(colour)), brush_(dc, pen_ ? Brush(colour) : nullptr) {}
+    bool ok() const { return static_cast<bool>(brush_); }
 
 private:
-    HDC dc_;
-    HGDIOBJ oldPen_ = nullptr;
-    HGDIOBJ oldBrush_ = nullptr;
+    static HPEN Pen(int colour) {
+        static HPEN pens[FLOW_COLOURS];
+        if (!pens[colour]) pens[colour] = CreatePen(PS_INSIDEFRAME, 1, flowColours[colour]);
+        return pens[colour];
+    }
+    static HBRUSH Brush(int colour) {
+        static HBRUSH brushes[FLOW_COLOURS];
+        if (!brushes[colour]) brushes[colour] = CreateSolidBrush(flowColours[colour]);
+        return brushes[colour];
+    }
+
+    Selection pen_;  // put back after the brush
+    Selection brush_;
 };
 
 // Fills columns a..b and rows c..d of the square at (X, Y); a range whose
@@ -225,8 +220,8 @@ void DrawLiquid(HDC dc, int column, int row, UINT mode, UINT colours) {
     LiquidInk ink(dc, colours & 3);
     if (!ink.ok()) return;
 
-    int X = 32 * column + 12;
-    int Y = 32 * row + 12;
+    int X = PixelOfSquare(column);
+    int Y = PixelOfSquare(row);
     switch (kase) {
         case DIR_RIGHT: EnteredFromLeft(dc, X, Y, p, f); break;
         case DIR_LEFT: EnteredFromRight(dc, X, Y, p, f); break;
@@ -270,8 +265,8 @@ void DrawCrossArmUp(HDC dc, int X, int Y, int p, UINT colours) {
 void DrawSpill(HDC dc, int column, int row, int direction, int colour, int stage) {
     if (stage < 1 || colour < 0 || colour >= FLOW_COLOURS) return;
     int s = std::min(stage, 3);
-    int X = 32 * column + 12;
-    int Y = 32 * row + 12;
+    int X = PixelOfSquare(column);
+    int Y = PixelOfSquare(row);
 
     POINT points[12];
     int n = 0;

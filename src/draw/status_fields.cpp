@@ -4,6 +4,7 @@
 // score changes.
 #include "draw/status_fields.h"
 
+#include "draw/gdi_scope.h"
 #include "rules/game_state.h"
 #include "shell/commands.h"
 #include "shell/shell_state.h"
@@ -36,7 +37,7 @@ void PaintField(HWND w) {
 }
 
 void RefreshNumber(HWND w) {
-    HDC dc = GetDC(w);
+    WindowDC dc(w);
     if (!dc) return;
     RECT r;
     GetClientRect(w, &r);
@@ -53,7 +54,6 @@ void RefreshNumber(HWND w) {
     int length = wsprintf(text, kTextRoom, "%u", number);
     SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
     TextOut(dc, r.right - 5, r.bottom - 4, text, length);
-    ReleaseDC(w, dc);
 }
 
 }  // namespace
@@ -87,13 +87,9 @@ void DrawPanelFrame(HWND w, HDC dc) {
     RECT r;
     if (!GetClientRect(w, &r)) return;
     const int W = r.right, H = r.bottom;
-    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    OwnedObject shadow(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
     if (!shadow) return;
-    HGDIOBJ old = SelectObject(dc, shadow);
-    if (!old) {
-        DeleteObject(shadow);
-        return;
-    }
+    if (!SelectObject(dc, shadow)) return;
     Line(dc, 2, 3, W - 2, 3);
     Line(dc, 2, 3, 2, H - 2);
     Line(dc, 0, H - 1, W, H - 1);
@@ -102,5 +98,4 @@ void DrawPanelFrame(HWND w, HDC dc) {
     Line(dc, W - 3, H - 3, 2, H - 3);
     Line(dc, W - 3, H - 3, W - 3, 2);
     Line(dc, 0, 0, W, 0);
-    DeleteObject(shadow);
 }

@@ -7,6 +7,7 @@
 
 #include "res/resources.h"
 #include "platform/win.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -534,12 +535,12 @@ void RegisterPictures() {
     }
 
     Art band = BandAcross();
-    band.Register(24);
-    Transposed(band).Register(25);
-    Corner(kCornerTopLeft).Register(26);
-    Corner(kCornerBottomLeft).Register(27);
-    Corner(kCornerTopRight).Register(28);
-    Corner(kCornerBottomRight).Register(29);
+    band.Register(PICTURE_BAND_ACROSS);
+    Transposed(band).Register(PICTURE_BAND_DOWN);
+    Corner(kCornerTopLeft).Register(PICTURE_CORNER_TOP_LEFT);
+    Corner(kCornerBottomLeft).Register(PICTURE_CORNER_BOTTOM_LEFT);
+    Corner(kCornerTopRight).Register(PICTURE_CORNER_TOP_RIGHT);
+    Corner(kCornerBottomRight).Register(PICTURE_CORNER_BOTTOM_RIGHT);
 }
 
 const std::array<std::string_view, 7>& ColourLetterRows(int colour) { return GlyphOf(kLetter[colour & 3]).rows; }

@@ -71,23 +71,23 @@ const DLGITEMTEMPLATE gameOverItems[] = {
 
 const DLGITEMTEMPLATE settingsItems[] = {
     {WC_BUTTON, "Sound", NONE, BS_GROUPBOX, 12, 8, 48, 40},
-    {WC_BUTTON, "&Music", 101, CHECK | WS_GROUP, 16, 20, 36, 12},
-    {WC_BUTTON, "&Effect", 102, CHECK, 16, 32, 36, 12},
+    {WC_BUTTON, "&Music", ITEM_MUSIC, CHECK | WS_GROUP, 16, 20, 36, 12},
+    {WC_BUTTON, "&Effect", ITEM_EFFECT, CHECK, 16, 32, 36, 12},
     {WC_BUTTON, "Tone", NONE, BS_GROUPBOX, 72, 8, 48, 40},
-    {WC_BUTTON, "H&igh", 106, BS_AUTORADIOBUTTON | WS_GROUP, 76, 20, 40, 12},
-    {WC_BUTTON, "&Normal", 107, BS_AUTORADIOBUTTON, 76, 32, 40, 12},
-    {WC_BUTTON, "&Auto Mouse Cursor", 103, CHECK, 16, 52, 104, 12},
+    {WC_BUTTON, "H&igh", ITEM_HIGH_TONE, BS_AUTORADIOBUTTON | WS_GROUP, 76, 20, 40, 12},
+    {WC_BUTTON, "&Normal", ITEM_NORMAL_TONE, BS_AUTORADIOBUTTON, 76, 32, 40, 12},
+    {WC_BUTTON, "&Auto Mouse Cursor", ITEM_AUTO_CURSOR, CHECK, 16, 52, 104, 12},
     {WC_BUTTON, "OK", IDOK, DEFAULT_PUSH, 136, 8, 40, 14},
     {WC_BUTTON, "Cancel", IDCANCEL, PUSH, 136, 28, 40, 14},
-    {WC_BUTTON, "&Help", 802, PUSH, 136, 52, 40, 14},
+    {WC_BUTTON, "&Help", ITEM_SETTINGS_HELP, PUSH, 136, 52, 40, 14},
 };
 
 // Row k of the Hall of Fame: place, score, stage and name.
 #define HALL_ROW(k)                                                                      \
     {WC_STATIC, #k ".", NONE, SS_LEFT, 24, 32 + 12 * ((k) - 1), 16, 8},                 \
-    {WC_STATIC, "0", 100 + (k), SS_RIGHT, 36, 32 + 12 * ((k) - 1), 28, 8},              \
-    {WC_STATIC, "1", 110 + (k), SS_RIGHT, 76, 32 + 12 * ((k) - 1), 16, 8},              \
-    {WC_STATIC, "", 120 + (k), SS_LEFTNOWORDWRAP, 108, 32 + 12 * ((k) - 1), 84, 8}
+    {WC_STATIC, "0", ITEM_FIRST_SCORE + (k) - 1, SS_RIGHT, 36, 32 + 12 * ((k) - 1), 28, 8},              \
+    {WC_STATIC, "1", ITEM_FIRST_STAGE + (k) - 1, SS_RIGHT, 76, 32 + 12 * ((k) - 1), 16, 8},              \
+    {WC_STATIC, "", ITEM_FIRST_NAME + (k) - 1, SS_LEFTNOWORDWRAP, 108, 32 + 12 * ((k) - 1), 84, 8}
 
 const DLGITEMTEMPLATE hallOfFameItems[] = {
     {WC_BUTTON, "Hall of Fame", NONE, BS_GROUPBOX, 12, 8, 184, 88},
@@ -104,7 +104,7 @@ const DLGITEMTEMPLATE hallOfFameItems[] = {
 #undef HALL_ROW
 
 const DLGITEMTEMPLATE nameEntryItems[] = {
-    {WC_EDIT, "", 101, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 12, 28, 120, 12},
+    {WC_EDIT, "", ITEM_NAME_FIELD, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 12, 28, 120, 12},
     {WC_STATIC, "Congratulations!  You score is in the top five.  Please enter your name:", NONE, SS_LEFT, 12, 8, 128, 20},
     {WC_BUTTON, "OK", IDOK, DEFAULT_PUSH, 148, 8, 40, 14},
 };

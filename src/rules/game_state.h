@@ -77,6 +77,19 @@ constexpr int BOARD_COLUMNS = 15;
 constexpr int BOARD_ROWS = 8;
 using Board = Cell[BOARD_COLUMNS][BOARD_ROWS];  // [column][row]
 
+// Where the board sits in the main window's client area: a frame FRAME_WIDTH
+// wide round BOARD_COLUMNS x BOARD_ROWS squares of SQUARE_SIZE pixels.
+constexpr int SQUARE_SIZE = 32;
+constexpr int FRAME_WIDTH = 12;
+constexpr int BOARD_AREA_WIDTH = 2 * FRAME_WIDTH + BOARD_COLUMNS * SQUARE_SIZE;  // 504
+constexpr int BOARD_AREA_HEIGHT = 2 * FRAME_WIDTH + BOARD_ROWS * SQUARE_SIZE;   // 280
+
+// The left pixel of a column, or the top pixel of a row.
+constexpr int PixelOfSquare(int square) { return FRAME_WIDTH + SQUARE_SIZE * square; }
+// The column under an x, or the row under a y: -1 on the frame left of or
+// above the squares, BOARD_COLUMNS (BOARD_ROWS) or more right of (below) them.
+constexpr int SquareOfPixel(int pixel) { return pixel < FRAME_WIDTH ? -1 : (pixel - FRAME_WIDTH) / SQUARE_SIZE; }
+
 struct Flow {
     word headCol;
     word headRow;

@@ -10,10 +10,11 @@
 void PlacePiece(int x, int y) {
     if (game.queueScroll != -1 || game.settingUp == 1) return;
 
-    // Unsigned 16-bit arithmetic: a click left of or above the board gives a huge quotient.
-    const uword column = static_cast<uword>(static_cast<uword>(x - 12) / 32);
-    const uword row = static_cast<uword>(static_cast<uword>(y - 12) / 32);
-    if (column >= BOARD_COLUMNS || row >= BOARD_ROWS) return;
+    // Client pixels are unsigned 16-bit words here: a click left of or above
+    // the board lands far right of or below it and is ignored.
+    const int column = SquareOfPixel(static_cast<uword>(x));
+    const int row = SquareOfPixel(static_cast<uword>(y));
+    if (column < 0 || column >= BOARD_COLUMNS || row < 0 || row >= BOARD_ROWS) return;
 
     Cell& cell = game.board[column][row];
     if (pieceFlags[cell.piece] & FIXED_MASK) return;

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int FIELD_WIDTH = 2 * 12 + BOARD_COLUMNS * 32;   // 504: the board with its frame
-constexpr int FIELD_HEIGHT = 2 * 12 + BOARD_ROWS * 32;     // 280
-
 HMENU GameMenu() { return GetSubMenu(GetMenu(shell.mainWindow), 0); }
 
 // The Pause and Resume items replace each other in place.
@@ -47,7 +44,7 @@ void RefreshCursor() {
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(shell.mainWindow, &p);
-    if (p.x >= 0 && p.x < FIELD_WIDTH && p.y >= 0 && p.y < FIELD_HEIGHT + shell.statusHeight)
+    if (p.x >= 0 && p.x < BOARD_AREA_WIDTH && p.y >= 0 && p.y < BOARD_AREA_HEIGHT + shell.statusHeight)
         SendMessage(shell.mainWindow, WM_SETCURSOR, HandleWord(shell.mainWindow), MAKELPARAM(HTCLIENT, 0));
 }
 

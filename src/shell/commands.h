@@ -1,4 +1,5 @@
-// Command numbers of the main window and its controls.
+// Command numbers of the main window and its controls, and the other numbers
+// the resources and the shell must agree on.
 #pragma once
 
 enum Command : unsigned {
@@ -53,4 +54,37 @@ enum ResourceId : int {
     IDS_NO_TIMER = 912,
     IDS_STAGE_CLEARED = 913,
     IDS_SETTINGS_UNREADABLE = 920,
+};
+
+// Pictures 24..29: the frame round the board.
+enum FramePicture : int {
+    PICTURE_BAND_ACROSS = 24,  // the top and bottom bands
+    PICTURE_BAND_DOWN = 25,    // the left and right bands, and the Next window's sides
+    PICTURE_CORNER_TOP_LEFT = 26,
+    PICTURE_CORNER_BOTTOM_LEFT = 27,
+    PICTURE_CORNER_TOP_RIGHT = 28,
+    PICTURE_CORNER_BOTTOM_RIGHT = 29,
+};
+
+// Item ids of the dialogs' controls.
+enum DialogItem : int {
+    ITEM_MUSIC = 101,  // Settings
+    ITEM_EFFECT = 102,
+    ITEM_AUTO_CURSOR = 103,
+    ITEM_HIGH_TONE = 106,
+    ITEM_NORMAL_TONE = 107,
+    ITEM_SETTINGS_HELP = 802,
+    ITEM_FIRST_SCORE = 101,  // Hall of Fame: row k's score, stage and name are these + k
+    ITEM_FIRST_STAGE = 111,
+    ITEM_FIRST_NAME = 121,
+    ITEM_NAME_FIELD = 101,  // Name entry
+};
+
+// Context numbers of the help topics the program asks for.
+enum HelpTopic : int {
+    TOPIC_HOW_TO_PLAY = 10,
+    TOPIC_COMMANDS = 15,
+    TOPIC_GAME_MENU = 16,
+    TOPIC_OPTION_MENU = 17,
+    TOPIC_SETTINGS = 18,
 };

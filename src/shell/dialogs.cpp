@@ -10,19 +10,6 @@
 
 namespace {
 
-constexpr int MUSIC_BOX = 101;
-constexpr int EFFECT_BOX = 102;
-constexpr int AUTO_CURSOR_BOX = 103;
-constexpr int HIGH_TONE = 106;
-constexpr int NORMAL_TONE = 107;
-constexpr int SETTINGS_HELP = 802;
-constexpr int HELP_SETTINGS = 18;
-
-constexpr int SCORE_TEXT = 101;
-constexpr int STAGE_TEXT = 111;
-constexpr int NAME_TEXT = 121;
-
-constexpr int NAME_FIELD = 101;
 constexpr int NAME_LENGTH = 254;
 
 }  // namespace
@@ -55,8 +42,8 @@ int FirstCheckedButton(HWND dialog, int first, int last) {
 }
 
 void EnableToneButtons(HWND dialog, BOOL enable) {
-    EnableWindow(GetDlgItem(dialog, HIGH_TONE), enable);
-    EnableWindow(GetDlgItem(dialog, NORMAL_TONE), enable);
+    EnableWindow(GetDlgItem(dialog, ITEM_HIGH_TONE), enable);
+    EnableWindow(GetDlgItem(dialog, ITEM_NORMAL_TONE), enable);
 }
 
 BOOL AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
@@ -89,37 +76,37 @@ BOOL GameOverDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 BOOL SettingsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) {
         CenterWindow(dialog);
-        CheckDlgButton(dialog, MUSIC_BOX, (game.soundFlags & SOUND_MUSIC) ? 1 : 0);
-        CheckDlgButton(dialog, EFFECT_BOX, (game.soundFlags & SOUND_EFFECTS) ? 1 : 0);
-        CheckDlgButton(dialog, AUTO_CURSOR_BOX, game.autoCursor ? 1 : 0);
-        CheckRadioButton(dialog, HIGH_TONE, NORMAL_TONE, (game.soundFlags & SOUND_HIGH_TONE) ? HIGH_TONE : NORMAL_TONE);
+        CheckDlgButton(dialog, ITEM_MUSIC, (game.soundFlags & SOUND_MUSIC) ? 1 : 0);
+        CheckDlgButton(dialog, ITEM_EFFECT, (game.soundFlags & SOUND_EFFECTS) ? 1 : 0);
+        CheckDlgButton(dialog, ITEM_AUTO_CURSOR, game.autoCursor ? 1 : 0);
+        CheckRadioButton(dialog, ITEM_HIGH_TONE, ITEM_NORMAL_TONE, (game.soundFlags & SOUND_HIGH_TONE) ? ITEM_HIGH_TONE : ITEM_NORMAL_TONE);
         // Only 0 grays the tone: a stored 4 (high tone, nothing playing) leaves it usable.
         if (game.soundFlags == 0) EnableToneButtons(dialog, FALSE);
-        SetFocus(GetDlgItem(dialog, MUSIC_BOX));
+        SetFocus(GetDlgItem(dialog, ITEM_MUSIC));
         return FALSE;
     }
     if (msg != WM_COMMAND) return FALSE;
     switch (wParam) {
-        case MUSIC_BOX:
-        case EFFECT_BOX:
+        case ITEM_MUSIC:
+        case ITEM_EFFECT:
             // The tone's choice survives while it is grayed.
             if (IsDlgButtonChecked(dialog, static_cast<int>(wParam))) EnableToneButtons(dialog, TRUE);
-            if (!IsDlgButtonChecked(dialog, MUSIC_BOX) && !IsDlgButtonChecked(dialog, EFFECT_BOX)) EnableToneButtons(dialog, FALSE);
+            if (!IsDlgButtonChecked(dialog, ITEM_MUSIC) && !IsDlgButtonChecked(dialog, ITEM_EFFECT)) EnableToneButtons(dialog, FALSE);
             return TRUE;
-        case SETTINGS_HELP:
-            WinHelp(shell.mainWindow, shell.helpPath.c_str(), HELP_CONTEXT, HELP_SETTINGS);
+        case ITEM_SETTINGS_HELP:
+            WinHelp(shell.mainWindow, shell.helpPath.c_str(), HELP_CONTEXT, TOPIC_SETTINGS);
             return TRUE;
         case IDOK: {
             game.soundFlags = 0;
-            const word autoCursor = IsDlgButtonChecked(dialog, AUTO_CURSOR_BOX) ? 1 : 0;
+            const word autoCursor = IsDlgButtonChecked(dialog, ITEM_AUTO_CURSOR) ? 1 : 0;
             if (autoCursor != game.autoCursor) {
                 game.autoCursor = autoCursor;
                 SaveAutoCursor();
             }
             uword flags = 0;
-            if (IsDlgButtonChecked(dialog, MUSIC_BOX)) flags |= SOUND_MUSIC;
-            if (IsDlgButtonChecked(dialog, EFFECT_BOX)) flags |= SOUND_EFFECTS;
-            if (FirstCheckedButton(dialog, HIGH_TONE, NORMAL_TONE) == HIGH_TONE) flags |= SOUND_HIGH_TONE;
+            if (IsDlgButtonChecked(dialog, ITEM_MUSIC)) flags |= SOUND_MUSIC;
+            if (IsDlgButtonChecked(dialog, ITEM_EFFECT)) flags |= SOUND_EFFECTS;
+            if (FirstCheckedButton(dialog, ITEM_HIGH_TONE, ITEM_NORMAL_TONE) == ITEM_HIGH_TONE) flags |= SOUND_HIGH_TONE;
             game.soundFlags = flags;
             SaveSound();
             EndDialog(dialog, 1);
@@ -139,10 +126,10 @@ BOOL HallOfFameDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         for (int k = 0; k < HIGH_SCORE_ENTRIES; ++k) {
             char number[8];
             wsprintf(number, sizeof number, "%u", game.highScores[k]);
-            SetDlgItemText(dialog, SCORE_TEXT + k, number);
+            SetDlgItemText(dialog, ITEM_FIRST_SCORE + k, number);
             wsprintf(number, sizeof number, "%u", static_cast<uword>(game.highStages[k] + 1));
-            SetDlgItemText(dialog, STAGE_TEXT + k, number);
-            SetDlgItemText(dialog, NAME_TEXT + k, game.highNames[k]);
+            SetDlgItemText(dialog, ITEM_FIRST_STAGE + k, number);
+            SetDlgItemText(dialog, ITEM_FIRST_NAME + k, game.highNames[k]);
         }
         SetFocus(GetDlgItem(dialog, IDOK));
         return FALSE;
@@ -162,7 +149,7 @@ BOOL NameEntryDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     }
     // Only OK or Enter ends it, and always takes the field's text, empty or not.
     if (msg == WM_COMMAND && wParam == IDOK) {
-        GetDlgItemText(dialog, NAME_FIELD, shell.enteredName, NAME_LENGTH + 1);
+        GetDlgItemText(dialog, ITEM_NAME_FIELD, shell.enteredName, NAME_LENGTH + 1);
         EndDialog(dialog, 1);
         return TRUE;
     }

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kBand = 12;
-constexpr int kSquare = 32;
-
 struct Selector {
     int column = 7, row = 3;  // where the first arrow shows it
     bool shown = false;
@@ -58,7 +55,7 @@ void Move(HWND w, int dx, int dy) {
 }
 
 void Drop(HWND w) {
-    ClickBoard(w, kBand + kSquare * selector.column + kSquare / 2, kBand + kSquare * selector.row + kSquare / 2);
+    ClickBoard(w, PixelOfSquare(selector.column) + SQUARE_SIZE / 2, PixelOfSquare(selector.row) + SQUARE_SIZE / 2);
     Draw(w);
 }
 
@@ -86,7 +83,7 @@ bool DropOnSelector(HWND w) {
 
 void OnBoardMouseMove(HWND w, int x, int y) {
     if (!selector.shown) return;
-    if (x < kBand || y < kBand || x >= kBand + kSquare * BOARD_COLUMNS || y >= kBand + kSquare * BOARD_ROWS) return;
+    if (x < FRAME_WIDTH || y < FRAME_WIDTH || x >= PixelOfSquare(BOARD_COLUMNS) || y >= PixelOfSquare(BOARD_ROWS)) return;
     Erase(w);
     selector.shown = false;
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int BOARD_LEFT = 12;  // the frame around the squares
-constexpr int SQUARE = 32;
 constexpr int NEXT_CLIENT_WIDTH = 56;
 constexpr int NEXT_CLIENT_HEIGHT = 160;
 
@@ -37,11 +35,6 @@ bool helpEnterPending = false;  // the Enter and the first marker are on their w
 bool f1Answered = false;        // one Enter for each press of F1
 bool menuIdleSinceEnter = false;
 bool menuChoiceDue = false;     // between the two markers
-
-constexpr int HELP_GAME_MENU = 16;
-constexpr int HELP_OPTION_MENU = 17;
-constexpr int HELP_PLAY = 10;
-constexpr int HELP_COMMANDS = 15;
 
 void ShowHelp(UINT command, DWORD data) { WinHelp(shell.mainWindow, shell.helpPath.c_str(), command, data); }
 
@@ -69,7 +62,7 @@ LRESULT OnCreate(HWND w) {
         SendMessage(w, WM_CLOSE, 0, 0);
         return 0;
     }
-    shell.saveUnderBitmap = CreateCompatibleBitmap(dc, SQUARE, SQUARE);
+    shell.saveUnderBitmap = CreateCompatibleBitmap(dc, SQUARE_SIZE, SQUARE_SIZE);
     ReleaseDC(w, dc);
 
     CheckOptionItems(w);
@@ -147,10 +140,9 @@ HCURSOR BoardCursor() {
     if (game.settingUp) return shell.waitCursor;
     if (!game.autoCursor || game.queueScroll != -1 || !IsPipe(game.queue[0])) return shell.arrowCursor;
     // The position the last WM_MOUSEMOVE stored, not this event's.
-    if (game.mouseX < BOARD_LEFT || game.mouseY < BOARD_LEFT) return shell.arrowCursor;
-    const int column = (game.mouseX - BOARD_LEFT) / SQUARE;
-    const int row = (game.mouseY - BOARD_LEFT) / SQUARE;
-    if (column >= BOARD_COLUMNS || row >= BOARD_ROWS) return shell.arrowCursor;
+    const int column = SquareOfPixel(game.mouseX);
+    const int row = SquareOfPixel(game.mouseY);
+    if (column < 0 || column >= BOARD_COLUMNS || row < 0 || row >= BOARD_ROWS) return shell.arrowCursor;
     const Cell& cell = game.board[column][row];
     if ((pieceFlags[cell.piece] & FIXED_MASK) || cell.marks) return shell.noEntryCursor;
     return shell.pieceCursors[game.queue[0]];
@@ -168,9 +160,9 @@ LRESULT OnSetCursor(HWND w, WPARAM wParam, LPARAM lParam) {
 void RouteToHelp(UINT command) {
     game.helpMode = 0;
     if (command >= CMD_NEW && command <= CMD_EXIT)
-        ShowHelp(HELP_CONTEXT, HELP_GAME_MENU);
+        ShowHelp(HELP_CONTEXT, TOPIC_GAME_MENU);
     else if (command == CMD_SETTINGS || command == CMD_HIGH_SCORES || IsOptionItem(command))
-        ShowHelp(HELP_CONTEXT, HELP_OPTION_MENU);
+        ShowHelp(HELP_CONTEXT, TOPIC_OPTION_MENU);
 }
 
 bool IsMenuCommand(UINT command) {
@@ -209,8 +201,8 @@ LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
             RunDialog(HallOfFameDlgProc, IDD_HALL_OF_FAME);
             return 0;
         case CMD_HELP_INDEX: ShowHelp(HELP_INDEX, 0); return 0;
-        case CMD_HELP_PLAY: ShowHelp(HELP_CONTEXT, HELP_PLAY); return 0;
-        case CMD_HELP_COMMANDS: ShowHelp(HELP_CONTEXT, HELP_COMMANDS); return 0;
+        case CMD_HELP_PLAY: ShowHelp(HELP_CONTEXT, TOPIC_HOW_TO_PLAY); return 0;
+        case CMD_HELP_COMMANDS: ShowHelp(HELP_CONTEXT, TOPIC_COMMANDS); return 0;
         case CMD_ABOUT: RunDialog(AboutDlgProc, IDD_ABOUT); return 0;
         case CMD_STAGE_START: StageStart(); return 0;
         case CMD_SETUP_DONE: SetupDone(); return 0;

@@ -17,8 +17,6 @@ ShellState shell;
 namespace {
 
 constexpr DWORD MAIN_STYLE = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-constexpr int BOARD_AREA_WIDTH = 504;   // 15 squares of 32 and a 12-pixel frame each side
-constexpr int BOARD_AREA_HEIGHT = 280;  // 8 squares of 32 and the two frames
 const HBRUSH BUTTON_FACE_BRUSH = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
 
 BOOL RegisterClasses(HINSTANCE instance) {

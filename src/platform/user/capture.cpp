@@ -4,21 +4,24 @@
 
 namespace user {
 namespace {
-HWND capture = nullptr;
-}
+struct CaptureState : SystemPart {
+    HWND capture = nullptr;
+};
+HWND& CapturingWindow() { return System().Part<CaptureState>().capture; }
+}  // namespace
 
 void ForgetCaptureOf(HWND w) {
-    if (capture == w) capture = nullptr;
+    if (CapturingWindow() == w) CapturingWindow() = nullptr;
 }
 
 }  // namespace user
 
 HWND SetCapture(HWND w) {
-    const HWND old = user::capture;
-    user::capture = user::Find(w) ? w : nullptr;
+    const HWND old = user::CapturingWindow();
+    user::CapturingWindow() = user::Find(w) ? w : nullptr;
     return old;
 }
 
-void ReleaseCapture() { user::capture = nullptr; }
+void ReleaseCapture() { user::CapturingWindow() = nullptr; }
 
-HWND GetCapture() { return user::capture; }
+HWND GetCapture() { return user::CapturingWindow(); }

@@ -10,10 +10,13 @@
 namespace user {
 namespace {
 
-std::vector<std::unique_ptr<WindowClass>>& Classes() {
-    static std::vector<std::unique_ptr<WindowClass>> classes;
-    return classes;
-}
+struct ClassState : SystemPart {
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    // Named classes get atoms from the upper range, which integer atoms never reach.
+    ATOM nextNamedAtom = 0xC000;
+};
+
+ClassState& Classes() { return System().Part<ClassState>(); }
 
 bool IsIntegerAtom(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
 
@@ -30,7 +33,7 @@ bool SameName(const std::string& a, LPCSTR b) {
 
 const WindowClass* FindClass(LPCSTR nameOrAtom) {
     if (nameOrAtom == nullptr) return nullptr;
-    for (const auto& c : Classes()) {
+    for (const auto& c : Classes().classes) {
         if (IsIntegerAtom(nameOrAtom) ? (c->name.empty() && c->atom == AtomOf(nameOrAtom))
                                       : (!c->name.empty() && SameName(c->name, nameOrAtom)))
             return c.get();
@@ -50,8 +53,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
         if (c->atom == 0) return 0;
     } else {
         if (*wc->lpszClassName == '\0') return 0;
-        // Named classes get atoms from the upper range, which integer atoms never reach.
-        static ATOM nextNamedAtom = 0xC000;
+        ATOM& nextNamedAtom = Classes().nextNamedAtom;
         if (nextNamedAtom == 0xFFFF) return 0;
         c->atom = nextNamedAtom++;
         c->name = wc->lpszClassName;
@@ -63,7 +65,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     c->background = wc->hbrBackground;
     c->menuId = wc->menuId;
     const ATOM atom = c->atom;
-    Classes().push_back(std::move(c));
+    Classes().classes.push_back(std::move(c));
     return atom;
 }
 

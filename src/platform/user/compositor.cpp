@@ -19,7 +19,12 @@ namespace {
 // The changed parts of the screen, kept apart so that two small changes far
 // from each other are not shown as the big rectangle around both.
 constexpr std::size_t kMaxDirty = 8;
-std::vector<RECT> dirty;
+struct ScreenState : SystemPart {
+    std::vector<RECT> dirty;
+    gdi::Surface screen;
+    std::vector<RECT> areas;  // kept between presents: no allocation per present
+};
+ScreenState& Screen() { return System().Part<ScreenState>(); }
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -123,20 +128,20 @@ void MarkScreenDirty(const RECT& screenArea) {
     RECT r = Intersect(screenArea, RECT{0, 0, kScreenWidth, kScreenHeight});
     if (Empty(r)) return;
     // Rectangles that touch become one, until none touches another.
-    for (auto it = dirty.begin(); it != dirty.end();) {
+    for (auto it = Screen().dirty.begin(); it != Screen().dirty.end();) {
         if (Meet(*it, r)) {
             r = Bounds(r, *it);
-            dirty.erase(it);
-            it = dirty.begin();
+            Screen().dirty.erase(it);
+            it = Screen().dirty.begin();
         } else {
             ++it;
         }
     }
-    if (dirty.size() == kMaxDirty) {
-        for (const RECT& d : dirty) r = Bounds(r, d);
-        dirty.clear();
+    if (Screen().dirty.size() == kMaxDirty) {
+        for (const RECT& d : Screen().dirty) r = Bounds(r, d);
+        Screen().dirty.clear();
     }
-    dirty.push_back(r);
+    Screen().dirty.push_back(r);
 }
 
 void MarkWholeScreenDirty() { MarkScreenDirty(RECT{0, 0, kScreenWidth, kScreenHeight}); }
@@ -144,18 +149,17 @@ void MarkWholeScreenDirty() { MarkScreenDirty(RECT{0, 0, kScreenWidth, kScreenHe
 void PresentChanges() {
     PaintDirtyFrames();
     MarkDrawnByHandedOutDCs();
-    if (dirty.empty()) return;
-    static gdi::Surface screen;
-    if (screen.width != kScreenWidth || screen.height != kScreenHeight) {
-        screen.Resize(kScreenWidth, kScreenHeight);
-        dirty.clear();
+    ScreenState& s = Screen();
+    if (s.dirty.empty()) return;
+    if (s.screen.width != kScreenWidth || s.screen.height != kScreenHeight) {
+        s.screen.Resize(kScreenWidth, kScreenHeight);
+        s.dirty.clear();
         MarkWholeScreenDirty();
     }
-    static std::vector<RECT> areas;  // kept between calls: no allocation per present
-    areas.swap(dirty);
-    dirty.clear();
-    for (const RECT& area : areas) Compose(screen, area, false);
-    backend::Current().Present(screen, areas);
+    s.areas.swap(s.dirty);
+    s.dirty.clear();
+    for (const RECT& area : s.areas) Compose(s.screen, area, false);
+    backend::Current().Present(s.screen, s.areas);
 }
 
 void ComposeScreen(gdi::Surface& out, bool drawCursor) {

@@ -10,6 +10,7 @@
 #include "platform/user/screen.h"
 #include "platform/user/screen_update.h"
 #include "platform/user/system_pictures.h"
+#include "platform/user/window_system.h"
 
 namespace user {
 namespace {
@@ -18,17 +19,14 @@ namespace {
 // load of a resource gets a new number that is never used again.
 constexpr std::uintptr_t kFirstLoaded = 16;
 
-struct Cursors {
+struct Cursors : SystemPart {
     std::map<int, CursorImage> resources;
     std::map<std::uintptr_t, CursorImage> live;
     std::uintptr_t next = kFirstLoaded;
     HCURSOR current = nullptr;
 };
 
-Cursors& C() {
-    static Cursors c;
-    return c;
-}
+Cursors& C() { return System().Part<Cursors>(); }
 
 CursorImage ImageOf(const CursorPicture& p) {
     CursorImage img;

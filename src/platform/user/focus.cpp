@@ -7,10 +7,13 @@
 namespace user {
 namespace {
 
-HWND focus = nullptr;
-HWND active = nullptr;
-bool desktopHasFocus = true;
-HWND focusWhileAway = nullptr;  // what gets the focus back when the desktop does
+struct FocusState : SystemPart {
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    bool desktopHasFocus = true;
+    HWND focusWhileAway = nullptr;  // what gets the focus back when the desktop does
+};
+FocusState& Focus() { return System().Part<FocusState>(); }
 
 bool CanTakeFocus(HWND w) {
     for (Window* win = Find(w); win != nullptr; win = win->Child() ? Find(win->parent) : nullptr)
@@ -20,47 +23,47 @@ bool CanTakeFocus(HWND w) {
 
 // Moves the focus with WM_KILLFOCUS and WM_SETFOCUS, each naming the other side.
 void MoveFocus(HWND w) {
-    if (!desktopHasFocus && w != nullptr) {
-        focusWhileAway = w;
+    if (!Focus().desktopHasFocus && w != nullptr) {
+        Focus().focusWhileAway = w;
         return;
     }
-    const HWND old = focus;
+    const HWND old = Focus().focus;
     if (old == w) return;
-    focus = w;
+    Focus().focus = w;
     if (Find(old) != nullptr) SendMessage(old, WM_KILLFOCUS, HandleWord(w), 0);
-    if (w != nullptr && focus == w && Find(w) != nullptr) SendMessage(w, WM_SETFOCUS, HandleWord(old), 0);
+    if (w != nullptr && Focus().focus == w && Find(w) != nullptr) SendMessage(w, WM_SETFOCUS, HandleWord(old), 0);
 }
 
 bool CanBeActivated(const Window& win) { return win.Visible() && win.Enabled() && !win.destroying; }
 
 }  // namespace
 
-bool DesktopHasFocus() { return desktopHasFocus; }
+bool DesktopHasFocus() { return Focus().desktopHasFocus; }
 
 void Activate(HWND w, UINT how) {
     Window* win = Find(TopLevelOf(w));
     if (win == nullptr || !win->Enabled() || win->destroying) return;
     w = win->handle;
     BringToTop(w);
-    if (active == w) return;
-    const HWND old = active;
-    active = w;
+    if (Focus().active == w) return;
+    const HWND old = Focus().active;
+    Focus().active = w;
     MarkFrameDirty(w);
     if (Window* oldWin = Find(old)) {
         MarkFrameDirty(old);
         SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(HandleWord(w), oldWin->Minimised() ? 1 : 0));
     }
-    if (active != w || Find(w) == nullptr) return;
+    if (Focus().active != w || Find(w) == nullptr) return;
     SendMessage(w, WM_ACTIVATE, how, MAKELPARAM(HandleWord(old), Get(w).Minimised() ? 1 : 0));
     // The focus follows the activation even when the window procedure does
     // not pass WM_ACTIVATE on; an icon takes none, and keys reach it as
     // system keys.
-    if (active != w || Find(w) == nullptr || (focus != nullptr && TopLevelOf(focus) == w)) return;
+    if (Focus().active != w || Find(w) == nullptr || (Focus().focus != nullptr && TopLevelOf(Focus().focus) == w)) return;
     MoveFocus(Get(w).Minimised() ? nullptr : w);
 }
 
 void PassActivationOn(HWND w) {
-    if (active != w) return;
+    if (Focus().active != w) return;
     Window* win = Find(w);
     HWND next = nullptr;
     if (Window* owner = Find(win ? win->owner : nullptr); owner && CanBeActivated(*owner) && !owner->Minimised())
@@ -79,37 +82,37 @@ void PassActivationOn(HWND w) {
         Activate(next, WA_ACTIVE);
         return;
     }
-    active = nullptr;
+    Focus().active = nullptr;
     MarkFrameDirty(w);
     SendMessage(w, WM_ACTIVATE, WA_INACTIVE, 0);
-    if (focus != nullptr && IsAncestor(w, focus)) MoveFocus(nullptr);
+    if (Focus().focus != nullptr && IsAncestor(w, Focus().focus)) MoveFocus(nullptr);
 }
 
 void TakeFocusFrom(HWND w) {
-    if (focus != nullptr && IsAncestor(w, focus)) MoveFocus(nullptr);
-    if (focusWhileAway != nullptr && IsAncestor(w, focusWhileAway)) focusWhileAway = nullptr;
+    if (Focus().focus != nullptr && IsAncestor(w, Focus().focus)) MoveFocus(nullptr);
+    if (Focus().focusWhileAway != nullptr && IsAncestor(w, Focus().focusWhileAway)) Focus().focusWhileAway = nullptr;
 }
 
 void ForgetFocusOf(HWND w) {
-    if (focus == w) focus = nullptr;
-    if (active == w) active = nullptr;
-    if (focusWhileAway == w) focusWhileAway = nullptr;
+    if (Focus().focus == w) Focus().focus = nullptr;
+    if (Focus().active == w) Focus().active = nullptr;
+    if (Focus().focusWhileAway == w) Focus().focusWhileAway = nullptr;
 }
 
 void FocusLeftDesktop() {
-    if (!desktopHasFocus) return;
-    const HWND had = focus;
+    if (!Focus().desktopHasFocus) return;
+    const HWND had = Focus().focus;
     MoveFocus(nullptr);
-    desktopHasFocus = false;
-    focusWhileAway = had;
+    Focus().desktopHasFocus = false;
+    Focus().focusWhileAway = had;
 }
 
 void FocusReturnedToDesktop() {
-    if (desktopHasFocus) return;
-    desktopHasFocus = true;
-    HWND target = focusWhileAway;
-    focusWhileAway = nullptr;
-    if (!CanTakeFocus(target)) target = active;
+    if (Focus().desktopHasFocus) return;
+    Focus().desktopHasFocus = true;
+    HWND target = Focus().focusWhileAway;
+    Focus().focusWhileAway = nullptr;
+    if (!CanTakeFocus(target)) target = Focus().active;
     if (target != nullptr) SetFocus(target);
 }
 
@@ -117,23 +120,23 @@ void FocusReturnedToDesktop() {
 
 using namespace user;
 
-HWND GetFocus() { return focus; }
-HWND GetActiveWindow() { return active; }
+HWND GetFocus() { return Focus().focus; }
+HWND GetActiveWindow() { return Focus().active; }
 
 HWND SetFocus(HWND w) {
-    const HWND old = focus;
+    const HWND old = Focus().focus;
     if (w == nullptr) {
         MoveFocus(nullptr);
         return old;
     }
     if (!CanTakeFocus(w)) return nullptr;
-    if (TopLevelOf(w) != active) Activate(w, WA_ACTIVE);
-    if (Find(w) != nullptr && focus != w) MoveFocus(w);
+    if (TopLevelOf(w) != Focus().active) Activate(w, WA_ACTIVE);
+    if (Find(w) != nullptr && Focus().focus != w) MoveFocus(w);
     return old;
 }
 
 HWND SetActiveWindow(HWND w) {
-    const HWND old = active;
+    const HWND old = Focus().active;
     if (Find(w) == nullptr) return nullptr;
     Activate(w, WA_ACTIVE);
     return old;

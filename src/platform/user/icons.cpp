@@ -7,6 +7,7 @@
 #include "platform/inspect.h"
 #include "platform/user/pictures.h"
 #include "platform/user/system_pictures.h"
+#include "platform/user/window_system.h"
 
 namespace user {
 namespace {
@@ -16,10 +17,11 @@ namespace {
 // same handle, as icons are never destroyed.
 constexpr std::uintptr_t kProgramIconBase = 0x10000;
 
-std::map<int, IconBitmap>& Registered() {
-    static std::map<int, IconBitmap> icons;
-    return icons;
-}
+struct IconState : SystemPart {
+    std::map<int, IconBitmap> icons;
+};
+
+std::map<int, IconBitmap>& Registered() { return System().Part<IconState>().icons; }
 
 IconBitmap BitmapOf(const IconPicture& p) {
     IconBitmap b;

@@ -21,31 +21,34 @@ namespace {
 
 using backend::InputEvent;
 
-std::deque<InputEvent> raw;
-std::array<bool, 256> keyDown{};
-bool altAlone = false;
-bool leftDown = false;
-bool doubleClicked = false;  // the latest left press was the second of a double click
-bool rightDown = false;
-POINT cursor{kScreenWidth / 2, kScreenHeight / 2};
+struct InputState : SystemPart {
+    std::deque<InputEvent> raw;
+    std::array<bool, 256> keyDown{};
+    bool altAlone = false;
+    bool leftDown = false;
+    bool doubleClicked = false;  // the latest left press was the second of a double click
+    bool rightDown = false;
+    POINT cursor{kScreenWidth / 2, kScreenHeight / 2};
+};
+InputState& In() { return System().Part<InputState>(); }
 
 LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
 WPARAM MouseKeys() {
     WPARAM mk = 0;
-    if (leftDown) mk |= MK_LBUTTON;
-    if (rightDown) mk |= MK_RBUTTON;
-    if (keyDown[VK_SHIFT]) mk |= MK_SHIFT;
-    if (keyDown[VK_CONTROL]) mk |= MK_CONTROL;
+    if (In().leftDown) mk |= MK_LBUTTON;
+    if (In().rightDown) mk |= MK_RBUTTON;
+    if (In().keyDown[VK_SHIFT]) mk |= MK_SHIFT;
+    if (In().keyDown[VK_CONTROL]) mk |= MK_CONTROL;
     return mk;
 }
 
 MSG Make(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    return MSG{w, message, wParam, lParam, backend::Current().NowMs(), cursor};
+    return MSG{w, message, wParam, lParam, backend::Current().NowMs(), In().cursor};
 }
 
 LPARAM ClientPoint(HWND w) {
-    POINT p = cursor;
+    POINT p = In().cursor;
     ScreenToClient(w, &p);
     return PointParam(p);
 }
@@ -68,7 +71,7 @@ bool RouteMouse(UINT clientMsg, UINT ncMsg, bool press, MSG* out) {
         *out = Make(cap, clientMsg, MouseKeys(), ClientPoint(cap));
         return true;
     }
-    HWND target = WindowAt(cursor);
+    HWND target = WindowAt(In().cursor);
     if (target == nullptr) {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));  // the desktop's own cursor
         return false;
@@ -77,7 +80,7 @@ bool RouteMouse(UINT clientMsg, UINT ncMsg, bool press, MSG* out) {
     int hit = HTERROR;
     if (Get(top).Enabled()) {
         for (;;) {
-            hit = static_cast<short>(SendMessage(target, WM_NCHITTEST, 0, PointParam(cursor)));
+            hit = static_cast<short>(SendMessage(target, WM_NCHITTEST, 0, PointParam(In().cursor)));
             if (hit != HTTRANSPARENT || Find(target) == nullptr || !Get(target).Child()) break;
             target = Get(target).parent;
         }
@@ -98,7 +101,7 @@ bool RouteMouse(UINT clientMsg, UINT ncMsg, bool press, MSG* out) {
         return true;
     }
     if (ncMsg == 0 || hit == HTNOWHERE) return false;
-    *out = Make(target, ncMsg, static_cast<WPARAM>(hit), PointParam(cursor));
+    *out = Make(target, ncMsg, static_cast<WPARAM>(hit), PointParam(In().cursor));
     return true;
 }
 
@@ -113,7 +116,7 @@ HWND KeyTarget(bool* system) {
 
 UINT DoubleClickMessage(bool client) {
     if (!client) return WM_NCLBUTTONDBLCLK;
-    HWND target = GetCapture() ? GetCapture() : WindowAt(cursor);
+    HWND target = GetCapture() ? GetCapture() : WindowAt(In().cursor);
     const Window* w = Find(target);
     return w && (w->cls->style & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
 }
@@ -122,33 +125,33 @@ bool Translate(const InputEvent& e, MSG* out) {
     using K = InputEvent::Kind;
     switch (e.kind) {
         case K::MouseMove:
-            cursor = {e.x, e.y};
+            In().cursor = {e.x, e.y};
             return RouteMouse(WM_MOUSEMOVE, 0, false, out);
         case K::ButtonDown:
         case K::DoubleClick:
-            cursor = {e.x, e.y};
+            In().cursor = {e.x, e.y};
             if (e.button == 1) {
-                rightDown = true;
+                In().rightDown = true;
                 return RouteMouse(WM_RBUTTONDOWN, 0, true, out);
             }
-            leftDown = true;
-            doubleClicked = e.kind == K::DoubleClick;
+            In().leftDown = true;
+            In().doubleClicked = e.kind == K::DoubleClick;
             if (e.kind == K::DoubleClick) return RouteMouse(DoubleClickMessage(true), DoubleClickMessage(false), true, out);
             return RouteMouse(WM_LBUTTONDOWN, WM_NCLBUTTONDOWN, true, out);
         case K::ButtonUp:
-            cursor = {e.x, e.y};
+            In().cursor = {e.x, e.y};
             if (e.button == 1) {
-                rightDown = false;
+                In().rightDown = false;
                 return RouteMouse(WM_RBUTTONUP, 0, false, out);
             }
-            leftDown = false;
+            In().leftDown = false;
             return RouteMouse(WM_LBUTTONUP, 0, false, out);
         case K::KeyDown: {
             const int vk = e.virtualKey & 0xFF;
-            keyDown[vk] = true;
-            if (vk == VK_MENU) altAlone = true;
-            else if (vk != VK_SHIFT && vk != VK_CONTROL) altAlone = false;
-            bool system = keyDown[VK_MENU] || vk == VK_F10;
+            In().keyDown[vk] = true;
+            if (vk == VK_MENU) In().altAlone = true;
+            else if (vk != VK_SHIFT && vk != VK_CONTROL) In().altAlone = false;
+            bool system = In().keyDown[VK_MENU] || vk == VK_F10;
             HWND target = KeyTarget(&system);
             if (target == nullptr) return false;
             *out = Make(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
@@ -156,10 +159,10 @@ bool Translate(const InputEvent& e, MSG* out) {
         }
         case K::KeyUp: {
             const int vk = e.virtualKey & 0xFF;
-            keyDown[vk] = false;
-            bool system = keyDown[VK_MENU] || vk == VK_MENU || vk == VK_F10;
-            const LPARAM alone = vk == VK_MENU && altAlone ? 1 : 0;
-            if (vk == VK_MENU) altAlone = false;
+            In().keyDown[vk] = false;
+            bool system = In().keyDown[VK_MENU] || vk == VK_MENU || vk == VK_F10;
+            const LPARAM alone = vk == VK_MENU && In().altAlone ? 1 : 0;
+            if (vk == VK_MENU) In().altAlone = false;
             HWND target = KeyTarget(&system);
             if (target == nullptr) return false;
             *out = Make(target, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), alone);
@@ -173,8 +176,8 @@ bool Translate(const InputEvent& e, MSG* out) {
         }
         case K::FocusLost:
             // Keys let go of elsewhere are never seen here.
-            keyDown.fill(false);
-            altAlone = false;
+            In().keyDown.fill(false);
+            In().altAlone = false;
             FocusLeftDesktop();
             return false;
         case K::FocusGained:
@@ -194,18 +197,18 @@ bool Translate(const InputEvent& e, MSG* out) {
 
 }  // namespace
 
-void QueueRawInput(const InputEvent& event) { raw.push_back(event); }
+void QueueRawInput(const InputEvent& event) { In().raw.push_back(event); }
 
-bool LastPressWasDoubleClick() { return doubleClicked; }
+bool LastPressWasDoubleClick() { return In().doubleClicked; }
 
 bool TakeInputMessage(MSG* msg) {
     for (;;) {
         InputEvent e{};
         if (journal::Replaying()) {
             if (!journal::TakeInput(&e)) return false;
-        } else if (!raw.empty()) {
-            e = raw.front();
-            raw.pop_front();
+        } else if (!In().raw.empty()) {
+            e = In().raw.front();
+            In().raw.pop_front();
         } else {
             backend::Backend& b = backend::Current();
             if (!b.WaitEvent(&e, b.NowMs())) return false;
@@ -248,12 +251,12 @@ HWND WindowAt(POINT screen) {
 
 short GetKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 0xFF) return 0;
-    return user::keyDown[static_cast<std::size_t>(virtualKey)] ? static_cast<short>(0x8000) : 0;
+    return user::In().keyDown[static_cast<std::size_t>(virtualKey)] ? static_cast<short>(0x8000) : 0;
 }
 
 BOOL GetCursorPos(POINT* p) {
     if (p == nullptr) return FALSE;
-    *p = user::cursor;
+    *p = user::In().cursor;
     return TRUE;
 }
 

@@ -19,7 +19,10 @@
 namespace user {
 namespace {
 
-std::deque<MSG> posted;
+struct QueueState : SystemPart {
+    std::deque<MSG> posted;
+};
+std::deque<MSG>& Posted() { return System().Part<QueueState>().posted; }
 
 bool Wanted(const MSG& m, HWND filter, UINT first, UINT last) {
     if (m.message == WM_QUIT) return true;
@@ -50,7 +53,7 @@ char CharOfKey(int vk, bool shift, bool control) {
 }  // namespace
 
 void PurgePosted(HWND w) {
-    std::erase_if(posted, [w](const MSG& m) { return m.hwnd == w; });
+    std::erase_if(Posted(), [w](const MSG& m) { return m.hwnd == w; });
 }
 
 }  // namespace user
@@ -71,7 +74,7 @@ BOOL PostMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (w != nullptr && Find(w) == nullptr) return FALSE;
     MSG m{w, msg, wParam, lParam, backend::Current().NowMs(), {}};
     GetCursorPos(&m.pt);
-    posted.push_back(m);
+    Posted().push_back(m);
     return TRUE;
 }
 
@@ -79,10 +82,10 @@ void PostQuitMessage(int exitCode) { PostMessage(nullptr, WM_QUIT, static_cast<W
 
 BOOL GetMessage(MSG* msg, HWND filter, UINT first, UINT last) {
     auto takePosted = [&] {
-        for (auto it = posted.begin(); it != posted.end(); ++it) {
+        for (auto it = Posted().begin(); it != Posted().end(); ++it) {
             if (!Wanted(*it, filter, first, last)) continue;
             *msg = *it;
-            posted.erase(it);
+            Posted().erase(it);
             return true;
         }
         return false;
@@ -117,7 +120,7 @@ BOOL TranslateMessage(const MSG* msg) {
     MSG m = *msg;
     m.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     m.wParam = static_cast<unsigned char>(c);
-    posted.push_front(m);
+    Posted().push_front(m);
     return TRUE;
 }
 

@@ -16,7 +16,10 @@ struct WindowDC {
     HDC dc;
     HWND topLevel;
 };
-std::vector<WindowDC> handedOut;  // contexts from GetDC and BeginPaint not yet given back
+struct PaintingState : SystemPart {
+    std::vector<WindowDC> handedOut;  // contexts from GetDC and BeginPaint not yet given back
+};
+std::vector<WindowDC>& HandedOut() { return System().Part<PaintingState>().handedOut; }
 
 RECT ClientRect(const Window& w) { return RECT{0, 0, ClientWidth(w), ClientHeight(w)}; }
 
@@ -41,7 +44,7 @@ RECT SurfaceToScreen(const Window& w, const RECT& r) {
 HDC MakeDC(const Window& w, const gdi::Region& clip) {
     Window& top = Get(TopLevelOf(w.handle));
     HDC dc = gdi::CreateSurfaceDC(&top.surface, ClientOriginInSurface(w), clip);
-    if (dc != nullptr) handedOut.push_back(WindowDC{dc, top.handle});
+    if (dc != nullptr) HandedOut().push_back(WindowDC{dc, top.handle});
     return dc;
 }
 
@@ -53,10 +56,10 @@ void MarkDrawn(const WindowDC& d) {
 }
 
 bool GiveBack(HDC dc) {
-    auto it = std::find_if(handedOut.begin(), handedOut.end(), [dc](const WindowDC& d) { return d.dc == dc; });
-    if (it == handedOut.end()) return false;
+    auto it = std::find_if(HandedOut().begin(), HandedOut().end(), [dc](const WindowDC& d) { return d.dc == dc; });
+    if (it == HandedOut().end()) return false;
     MarkDrawn(*it);
-    handedOut.erase(it);
+    HandedOut().erase(it);
     gdi::DestroySurfaceDC(dc);
     return true;
 }
@@ -148,14 +151,14 @@ HWND WindowNeedingPaint() {
 }
 
 void MarkDrawnByHandedOutDCs() {
-    for (const WindowDC& d : handedOut) MarkDrawn(d);
+    for (const WindowDC& d : HandedOut()) MarkDrawn(d);
 }
 
 void ForgetDCsOf(HWND topLevel) {
-    for (auto it = handedOut.begin(); it != handedOut.end();) {
+    for (auto it = HandedOut().begin(); it != HandedOut().end();) {
         if (it->topLevel == topLevel) {
             gdi::DestroySurfaceDC(it->dc);
-            it = handedOut.erase(it);
+            it = HandedOut().erase(it);
         } else {
             ++it;
         }

@@ -23,7 +23,10 @@ struct Timer {
     TIMERPROC proc;
 };
 
-std::vector<Timer> timers;  // in the order they were first set
+struct TimerState : SystemPart {
+    std::vector<Timer> timers;  // in the order they were first set
+};
+std::vector<Timer>& Timers() { return System().Part<TimerState>().timers; }
 
 DWORD Now() { return backend::Current().NowMs(); }
 
@@ -35,8 +38,8 @@ bool Reached(DWORD now, DWORD due) { return static_cast<std::int32_t>(now - due)
 bool TakeJournalTick(MSG* msg) {
     const journal::Entry* tick = journal::NextOf(journal::Entry::Kind::Tick);
     if (tick == nullptr) return false;
-    auto it = std::find_if(timers.begin(), timers.end(), [tick](const Timer& t) { return t.id == tick->timer; });
-    if (it == timers.end()) return false;
+    auto it = std::find_if(Timers().begin(), Timers().end(), [tick](const Timer& t) { return t.id == tick->timer; });
+    if (it == Timers().end()) return false;
     journal::Take(*tick);
     journal::TickTaken(it->id, Now());
     it->due = Now() + it->period;
@@ -48,10 +51,10 @@ bool TakeJournalTick(MSG* msg) {
 }  // namespace
 
 std::optional<DWORD> NextTimerDue() {
-    if (timers.empty()) return std::nullopt;
+    if (Timers().empty()) return std::nullopt;
     const DWORD now = Now();
-    DWORD best = timers.front().due;
-    for (const Timer& t : timers)
+    DWORD best = Timers().front().due;
+    for (const Timer& t : Timers())
         if (static_cast<std::int32_t>(t.due - now) < static_cast<std::int32_t>(best - now)) best = t.due;
     return best;
 }
@@ -60,7 +63,7 @@ bool TakeDueTimer(MSG* msg) {
     if (journal::Replaying()) return TakeJournalTick(msg);
     const DWORD now = Now();
     Timer* first = nullptr;
-    for (Timer& t : timers)
+    for (Timer& t : Timers())
         if (Reached(now, t.due) && (first == nullptr || static_cast<std::int32_t>(t.due - first->due) < 0)) first = &t;
     if (first == nullptr) return false;
     journal::TickTaken(first->id, now);
@@ -71,18 +74,18 @@ bool TakeDueTimer(MSG* msg) {
 }
 
 TIMERPROC TimerProcOf(HWND w, UINT id) {
-    for (const Timer& t : timers)
+    for (const Timer& t : Timers())
         if (t.window == w && t.id == id) return t.proc;
     return nullptr;
 }
 
 void KillWindowTimers(HWND w) {
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [w](const Timer& t) { return t.window == w; }), timers.end());
+    Timers().erase(std::remove_if(Timers().begin(), Timers().end(), [w](const Timer& t) { return t.window == w; }), Timers().end());
 }
 
 std::vector<std::pair<UINT, UINT>> WindowTimers(HWND w) {
     std::vector<std::pair<UINT, UINT>> out;
-    for (const Timer& t : timers)
+    for (const Timer& t : Timers())
         if (t.window == w) out.emplace_back(t.id, t.period);
     return out;
 }
@@ -99,7 +102,7 @@ UINT SetTimer(HWND w, UINT id, UINT periodMs, TIMERPROC proc) {
     // difference, so a due time 2^31 ms or more ahead would read as passed.
     const UINT period = std::clamp(periodMs, 1u, 0x7FFFFFFFu);
     const DWORD due = Now() + period;
-    for (Timer& t : timers) {
+    for (Timer& t : Timers()) {
         if (t.window == w && t.id == id) {
             t.period = period;
             t.due = due;
@@ -107,14 +110,14 @@ UINT SetTimer(HWND w, UINT id, UINT periodMs, TIMERPROC proc) {
             return id == 0 ? 1 : id;
         }
     }
-    timers.push_back(Timer{w, id, period, due, proc});
+    Timers().push_back(Timer{w, id, period, due, proc});
     return id == 0 ? 1 : id;  // 0 would read as a failure
 }
 
 BOOL KillTimer(HWND w, UINT id) {
-    auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == w && t.id == id; });
-    if (it == timers.end()) return FALSE;
-    timers.erase(it);
+    auto it = std::find_if(Timers().begin(), Timers().end(), [&](const Timer& t) { return t.window == w && t.id == id; });
+    if (it == Timers().end()) return FALSE;
+    Timers().erase(it);
     return TRUE;
 }
 

@@ -10,24 +10,27 @@
 namespace user {
 namespace {
 
-std::optional<RECT> outline;
+struct MoveState : SystemPart {
+    std::optional<RECT> outline;
+};
+std::optional<RECT>& Outline() { return System().Part<MoveState>().outline; }
 
 void ShowOutline(const RECT& r) {
-    if (outline) MarkScreenDirty(*outline);
-    outline = r;
+    if (Outline()) MarkScreenDirty(*Outline());
+    Outline() = r;
     MarkScreenDirty(r);
 }
 
 void HideOutline() {
-    if (outline) MarkScreenDirty(*outline);
-    outline.reset();
+    if (Outline()) MarkScreenDirty(*Outline());
+    Outline().reset();
 }
 
 RECT Shifted(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 }  // namespace
 
-std::optional<RECT> MoveOutline() { return outline; }
+std::optional<RECT> MoveOutline() { return Outline(); }
 
 void TrackMove(HWND w, POINT grab, bool keyboard) {
     if (Find(w) == nullptr) return;

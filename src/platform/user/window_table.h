@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
+#include "platform/user/window_system.h"
 #include "platform/win.h"
 
 namespace user {
@@ -23,6 +24,12 @@ struct WindowClass {
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
     int menuId = 0;
+};
+
+// What a window's class keeps for each of its windows (a button's check, a
+// dialog's procedure): made by the class, freed with the window.
+struct ClassData {
+    virtual ~ClassData() = default;
 };
 
 struct Window {
@@ -53,6 +60,9 @@ struct Window {
 
     gdi::Surface surface;  // top-level windows only: the whole outer rectangle
 
+    std::unique_ptr<ClassData> classData;
+    HFONT controlFont = nullptr;  // a system control's WM_SETFONT; not ours to delete
+
     bool Visible() const { return (style & WS_VISIBLE) != 0; }
     bool Enabled() const { return (style & WS_DISABLED) == 0; }
     bool Child() const { return (style & WS_CHILD) != 0; }
@@ -65,6 +75,23 @@ const WindowClass* FindClass(LPCSTR nameOrAtom);
 // The window behind a handle, nullptr for anything else (windows.cpp).
 Window* Find(HWND w);
 Window& Get(HWND w);  // w must be live
+
+// The class data of kind T that window w keeps; nullptr for a window that
+// keeps none, or another kind, and for anything that is not a window.
+template <class T>
+T* ClassDataOf(HWND w) {
+    Window* win = Find(w);
+    return win ? dynamic_cast<T*>(win->classData.get()) : nullptr;
+}
+
+// Gives live window w fresh class data of kind T.
+template <class T>
+T& MakeClassData(HWND w) {
+    auto data = std::make_unique<T>();
+    T& made = *data;
+    Get(w).classData = std::move(data);
+    return made;
+}
 
 // Every top-level window, bottom of the z-order first.
 const std::vector<HWND>& TopLevelOrder();

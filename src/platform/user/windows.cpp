@@ -24,16 +24,15 @@ constexpr std::size_t kMaxHandles = 0xFFFF;
 // stale handle is unlikely to name a new window.
 constexpr std::size_t kReuseAfter = 256;
 
-struct Table {
+struct Table : SystemPart {
     std::vector<std::unique_ptr<Window>> slots{1};  // slot 0 is never a window
     std::deque<std::size_t> freed;
     std::vector<HWND> topLevel;  // bottom first
+    std::uint64_t serial = 0;    // of the newest window
+    int cascade = 0;             // windows placed by DefaultPosition
 };
 
-Table& T() {
-    static Table table;
-    return table;
-}
+Table& T() { return System().Part<Table>(); }
 
 std::size_t SlotOf(HWND w) { return reinterpret_cast<std::uintptr_t>(w); }
 HWND HandleOf(std::size_t slot) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(slot)); }
@@ -50,8 +49,7 @@ HWND Allocate(std::unique_ptr<Window> win) {
     } else {
         return nullptr;
     }
-    static std::uint64_t serial = 0;
-    win->serial = ++serial;
+    win->serial = ++t.serial;
     win->handle = HandleOf(slot);
     t.slots[slot] = std::move(win);
     return HandleOf(slot);
@@ -67,7 +65,7 @@ int ClampExtent(int v) { return std::clamp(v, 0, kMaxWindowExtent); }
 
 POINT DefaultPosition() {
     // New windows that leave the place to us cascade down from the top-left.
-    static int next = 0;
+    int& next = T().cascade;
     const int step = 8 + 24 * (next % 10);
     ++next;
     return {step, step};

@@ -28,14 +28,11 @@ void UserTest::SetUp() {
     StartWindowSystem();
     backend::Headless().Reset();
     backend::SetBackend(&backend::Headless());
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = RecordingProc;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
-        wc.lpszClassName = MAKEINTATOM(kRecorderAtom);
-        registered = RegisterClass(&wc) != 0;
-    }
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+    wc.lpszClassName = MAKEINTATOM(kRecorderAtom);
+    ASSERT_NE(RegisterClass(&wc), 0);
     log.clear();
     handler = nullptr;
 }
@@ -44,14 +41,6 @@ void UserTest::TearDown() {
     handler = nullptr;
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
         if (IsWindow(*it)) DestroyWindow(*it);
-    // Leave nothing posted for the next test: everything before this marker goes.
-    PostQuitMessage(0x7357);
-    MSG m;
-    while (GetMessage(&m, nullptr, 0, 0) || m.wParam != 0x7357) {
-    }
-    for (int vk = 0; vk < 256; ++vk)
-        if (GetKeyState(vk) < 0) Input(backend::InputEvent::Kind::KeyUp, 0, 0, vk);
-    if (GetCapture()) ReleaseCapture();
     backend::Headless().Reset();
 }
 

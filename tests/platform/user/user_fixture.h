@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/user/window_system.h"
 #include "platform/win.h"
 
 namespace usertest {
@@ -48,6 +49,7 @@ protected:
     static void DispatchAll();      // handles everything waiting, stops before blocking
     static void Input(backend::InputEvent::Kind kind, int x = 0, int y = 0, int vk = 0);
 
+    user::WindowSystem system_;  // each test starts from no windows, classes, timers or input
     std::vector<HWND> windows_;
 };
 

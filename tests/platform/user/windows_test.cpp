@@ -28,6 +28,31 @@ TEST_F(Windows, ClassesAreFoundByAtomOrByNameAndRegisteredOnce) {
     EXPECT_LE(reinterpret_cast<std::uintptr_t>(byAtom), 0xFFFFu);
 }
 
+TEST_F(Windows, ANewWindowSystemStartsEmptyAndTheOldOneComesBack) {
+    HWND outer = Top(kFramed, {10, 10, 200, 100});
+    SetFocus(outer);
+    PostMessage(outer, WM_USER, 0, 0);
+    {
+        user::WindowSystem inner;
+        EXPECT_FALSE(IsWindow(outer));
+        EXPECT_EQ(GetFocus(), nullptr);
+        PostQuitMessage(3);
+        MSG m{};
+        EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));  // the quit comes first: the outer post is not here
+        EXPECT_EQ(m.wParam, 3u);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = MAKEINTATOM(kRecorderAtom);
+        EXPECT_NE(RegisterClass(&wc), 0);  // the atom is free again
+        HWND w = CreateWindow(MAKEINTATOM(kRecorderAtom), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w), 1u);  // handles count from the start
+        DestroyWindow(w);
+    }
+    EXPECT_TRUE(IsWindow(outer));
+    EXPECT_EQ(GetFocus(), outer);
+    EXPECT_EQ(Next().message, WM_USER);
+}
+
 TEST_F(Windows, CreateWindowDeliversWmCreateBeforeItReturnsThenSizeAndMove) {
     bool sawCreateInside = false;
     HWND made = nullptr;

@@ -1,7 +1,5 @@
 // The "button" class: push buttons (the default one with a heavier outline),
 // auto check boxes, auto radio buttons and group boxes.
-#include <map>
-
 #include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
 #include "platform/user/dialogs/dialog_window.h"
@@ -11,7 +9,7 @@ namespace controls {
 
 namespace {
 
-struct ButtonState {
+struct ButtonState : user::ClassData {
     int type = BS_PUSHBUTTON;
     UINT check = 0;
     bool pressed = false;   // drawn pushed in (mouse held over it, or Space held)
@@ -19,15 +17,7 @@ struct ButtonState {
     bool spaceDown = false;
 };
 
-std::map<HWND, ButtonState>& States() {
-    static std::map<HWND, ButtonState> states;
-    return states;
-}
-
-ButtonState* StateOf(HWND w) {
-    auto it = States().find(w);
-    return it == States().end() ? nullptr : &it->second;
-}
+ButtonState* StateOf(HWND w) { return user::ClassDataOf<ButtonState>(w); }
 
 bool IsPush(int type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
 
@@ -214,16 +204,12 @@ void ClickButton(HWND w) {
 LRESULT ButtonProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        States()[w].type = static_cast<int>(cs->style & BS_TYPEMASK);
+        user::MakeClassData<ButtonState>(w).type = static_cast<int>(cs->style & BS_TYPEMASK);
         return 0;
     }
     ButtonState* s = StateOf(w);
     if (!s) return DefWindowProc(w, msg, wParam, lParam);
     switch (msg) {
-    case WM_NCDESTROY:
-        States().erase(w);
-        ForgetControlFont(w);
-        return DefWindowProc(w, msg, wParam, lParam);
     case WM_PAINT:
         Paint(w, *s);
         return 0;

@@ -3,10 +3,10 @@
 // scrolls sideways; without it the field takes no more than it can show.
 // There is no selection: a caret only.
 #include <algorithm>
-#include <map>
 
 #include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
+#include "platform/user/window_table.h"
 
 namespace controls {
 
@@ -15,18 +15,13 @@ namespace {
 constexpr int kMargin = 2;
 constexpr std::size_t kDefaultLimit = 30000;
 
-struct EditState {
+struct EditState : user::ClassData {
     std::string text;
     std::size_t caret = 0;
     std::size_t first = 0;  // first character shown
     std::size_t limit = kDefaultLimit;
     bool autoScroll = false;
 };
-
-std::map<HWND, EditState>& States() {
-    static std::map<HWND, EditState> states;
-    return states;
-}
 
 int FieldWidth(HWND w) {
     RECT r{};
@@ -122,19 +117,15 @@ std::size_t CaretAt(HWND w, const EditState& s, int x) {
 LRESULT EditProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        EditState& s = States()[w];
+        EditState& s = user::MakeClassData<EditState>(w);
         s.autoScroll = (cs->style & ES_AUTOHSCROLL) != 0;
         s.text = cs->lpszName ? cs->lpszName : "";
         return 0;
     }
-    auto it = States().find(w);
-    if (it == States().end()) return DefWindowProc(w, msg, wParam, lParam);
-    EditState& s = it->second;
+    EditState* found = user::ClassDataOf<EditState>(w);
+    if (!found) return DefWindowProc(w, msg, wParam, lParam);
+    EditState& s = *found;
     switch (msg) {
-    case WM_NCDESTROY:
-        States().erase(it);
-        ForgetControlFont(w);
-        break;
     case WM_PAINT:
         Paint(w, s);
         return 0;

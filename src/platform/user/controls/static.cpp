@@ -1,24 +1,19 @@
 // The "static" class: text left, centred or right aligned and word-wrapped,
 // a single line (SS_LEFTNOWORDWRAP), or an icon (SS_ICON, text "#201").
 #include <cstdlib>
-#include <map>
 
 #include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
+#include "platform/user/window_table.h"
 
 namespace controls {
 
 namespace {
 
-struct StaticState {
+struct StaticState : user::ClassData {
     int type = SS_LEFT;
     HICON icon = nullptr;
 };
-
-std::map<HWND, StaticState>& States() {
-    static std::map<HWND, StaticState> states;
-    return states;
-}
 
 void Paint(HWND w, const StaticState& s) {
     PAINTSTRUCT ps;
@@ -62,12 +57,12 @@ int IconId(LPCSTR text) {
 
 }  // namespace
 
-bool IsStatic(HWND w) { return States().count(w) != 0 || ButtonType(w) == BS_GROUPBOX; }
+bool IsStatic(HWND w) { return user::ClassDataOf<StaticState>(w) != nullptr || ButtonType(w) == BS_GROUPBOX; }
 
 LRESULT StaticProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        StaticState& s = States()[w];
+        StaticState& s = user::MakeClassData<StaticState>(w);
         s.type = static_cast<int>(cs->style & SS_TYPEMASK);
         if (s.type == SS_ICON) {
             if (int id = IconId(cs->lpszName)) s.icon = LoadIcon(cs->hInstance, id);
@@ -75,14 +70,10 @@ LRESULT StaticProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    auto it = States().find(w);
-    if (it == States().end()) return DefWindowProc(w, msg, wParam, lParam);
-    StaticState& s = it->second;
+    StaticState* found = user::ClassDataOf<StaticState>(w);
+    if (!found) return DefWindowProc(w, msg, wParam, lParam);
+    StaticState& s = *found;
     switch (msg) {
-    case WM_NCDESTROY:
-        States().erase(it);
-        ForgetControlFont(w);
-        break;
     case WM_PAINT:
         Paint(w, s);
         return 0;

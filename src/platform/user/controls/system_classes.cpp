@@ -1,31 +1,19 @@
 #include "platform/user/controls/system_classes.h"
 
-#include <map>
+#include "platform/user/window_table.h"
 
 #include "platform/start.h"
 
 namespace controls {
 
-namespace {
-std::map<HWND, HFONT>& Fonts() {
-    static std::map<HWND, HFONT> fonts;
-    return fonts;
-}
-}  // namespace
-
 HFONT ControlFont(HWND w) {
-    auto it = Fonts().find(w);
-    return it == Fonts().end() ? GetStockObject(SYSTEM_FONT) : it->second;
+    const user::Window* win = user::Find(w);
+    return win && win->controlFont ? win->controlFont : GetStockObject(SYSTEM_FONT);
 }
 
 void SetControlFont(HWND w, HFONT font) {
-    if (font)
-        Fonts()[w] = font;
-    else
-        Fonts().erase(w);
+    if (user::Window* win = user::Find(w)) win->controlFont = font;
 }
-
-void ForgetControlFont(HWND w) { Fonts().erase(w); }
 
 LRESULT FontMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_GETFONT) return static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(ControlFont(w)));
@@ -59,9 +47,7 @@ void DrawFocusDots(HDC dc, const RECT& r) {
 }
 
 void RegisterSystemClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (user::FindClass(WC_BUTTON)) return;
     struct Entry {
         LPCSTR name;
         WNDPROC proc;

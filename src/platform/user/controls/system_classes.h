@@ -25,7 +25,6 @@ bool IsStatic(HWND w);  // a static control or a group box: never takes the focu
 // The font a control draws with (WM_SETFONT), the system font by default.
 HFONT ControlFont(HWND w);
 void SetControlFont(HWND w, HFONT font);
-void ForgetControlFont(HWND w);
 // WM_SETFONT and WM_GETFONT, answered alike by every control.
 LRESULT FontMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -3,7 +3,6 @@
 // does the usual dialog things with what it leaves (Close as Cancel, the
 // focus kept on the control that had it when the dialog was deactivated).
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "platform/kernel/resources.h"
@@ -18,7 +17,7 @@ namespace {
 
 constexpr LPCSTR kDialogClass = "#dialog";
 
-struct DialogState {
+struct DialogState : user::ClassData {
     DLGPROC proc = nullptr;
     int templateId = 0;
     bool messageBox = false;
@@ -28,21 +27,14 @@ struct DialogState {
     HFONT font = nullptr;  // deleted with the dialog
 };
 
-std::map<HWND, DialogState>& States() {
-    static std::map<HWND, DialogState> states;
-    return states;
-}
-
-DialogState* StateOf(HWND w) {
-    auto it = States().find(w);
-    return it == States().end() ? nullptr : &it->second;
-}
+DialogState* StateOf(HWND w) { return user::ClassDataOf<DialogState>(w); }
 
 // Open modal dialogs and message boxes, the innermost last.
-std::vector<HWND>& ModalStack() {
-    static std::vector<HWND> stack;
-    return stack;
-}
+struct ModalState : user::SystemPart {
+    std::vector<HWND> stack;
+};
+
+std::vector<HWND>& ModalStack() { return user::System().Part<ModalState>().stack; }
 
 bool Inside(HWND dialog, HWND w) { return w && w != dialog && user::IsAncestor(dialog, w); }
 
@@ -51,7 +43,7 @@ LRESULT DialogWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProc(w, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         if (s->font) DeleteObject(s->font);
-        States().erase(w);
+        s->font = nullptr;
         return DefWindowProc(w, msg, wParam, lParam);
     }
     if (s->proc) {
@@ -85,9 +77,7 @@ LRESULT DialogWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterDialogClass() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (user::FindClass(kDialogClass)) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = DialogWindowProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -114,7 +104,7 @@ HWND CreateDialogWindow(HWND owner, LPCSTR caption, DWORD style, int clientW, in
         if (ownedFont) DeleteObject(ownedFont);
         return nullptr;
     }
-    DialogState& s = States()[dialog];
+    DialogState& s = user::MakeClassData<DialogState>(dialog);
     s.proc = proc;
     s.templateId = templateId;
     s.messageBox = messageBox;
@@ -223,11 +213,10 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC proc) {
 }
 
 BOOL EndDialog(HWND dialog, int result) {
-    auto& states = dialogs::States();
-    auto it = states.find(dialog);
-    if (it == states.end()) return FALSE;
-    it->second.ended = true;
-    it->second.result = result;
+    dialogs::DialogState* s = dialogs::StateOf(dialog);
+    if (!s) return FALSE;
+    s->ended = true;
+    s->result = result;
     PostMessage(dialog, WM_NULL, 0, 0);  // wakes the dialog's loop when ended from outside it
     return TRUE;
 }

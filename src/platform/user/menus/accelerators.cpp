@@ -8,15 +8,17 @@
 
 #include "platform/kernel/resources.h"
 #include "platform/user/menus/menu_model.h"
+#include "platform/user/window_system.h"
 
 namespace {
 
 constexpr std::uintptr_t kFirstHandle = 0x7000;
 
-std::vector<std::vector<ACCEL>>& Tables() {
-    static std::vector<std::vector<ACCEL>> tables;
-    return tables;
-}
+struct AcceleratorState : user::SystemPart {
+    std::vector<std::vector<ACCEL>> tables;
+};
+
+std::vector<std::vector<ACCEL>>& Tables() { return user::System().Part<AcceleratorState>().tables; }
 
 const std::vector<ACCEL>* FindTable(HACCEL h) {
     auto v = reinterpret_cast<std::uintptr_t>(h);

@@ -6,6 +6,7 @@
 
 #include "platform/kernel/resources.h"
 #include "platform/user/frame/frame.h"
+#include "platform/user/window_system.h"
 
 namespace menus {
 
@@ -14,10 +15,11 @@ namespace {
 // Menu handles count up from here, so that a stray small number is no menu.
 constexpr std::uintptr_t kFirstHandle = 0x6000;
 
-std::vector<std::unique_ptr<Menu>>& Table() {
-    static std::vector<std::unique_ptr<Menu>> table;
-    return table;
-}
+struct MenuState : user::SystemPart {
+    std::vector<std::unique_ptr<Menu>> table;
+};
+
+std::vector<std::unique_ptr<Menu>>& Table() { return user::System().Part<MenuState>().table; }
 
 // Builds the items of one menu from the flat template list, starting at *pos,
 // up to and including the item marked MF_END. Popups take the items after them.

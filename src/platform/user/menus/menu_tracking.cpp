@@ -54,15 +54,20 @@ struct Tracker {
     Level parent;              // while a submenu is open
 };
 
-Tracker* g_tracker = nullptr;
+struct TrackingState : user::SystemPart {
+    Tracker* tracker = nullptr;  // the innermost menu being tracked
+    HMENU systemMenu = nullptr;
+};
+
+TrackingState& Tracking() { return user::System().Part<TrackingState>(); }
 
 LRESULT PopupProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(w, &ps);
-        if (g_tracker && g_tracker->popupWindow == w) PaintPopup(dc, g_tracker->popup, g_tracker->layout, g_tracker->popupItem);
-        if (g_tracker && g_tracker->parent.window == w)
-            PaintPopup(dc, g_tracker->parent.popup, g_tracker->parent.layout, g_tracker->parent.item);
+        const Tracker* t = Tracking().tracker;
+        if (t && t->popupWindow == w) PaintPopup(dc, t->popup, t->layout, t->popupItem);
+        if (t && t->parent.window == w) PaintPopup(dc, t->parent.popup, t->parent.layout, t->parent.item);
         EndPaint(w, &ps);
         return 0;
     }
@@ -71,19 +76,17 @@ LRESULT PopupProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterPopupClass() {
-    static bool registered = false;
-    if (registered) return;
+    if (user::FindClass(kPopupClass)) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = PopupProc;
     wc.lpszClassName = kPopupClass;
     RegisterClass(&wc);
-    registered = true;
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 HMENU SystemMenu(HWND w) {
-    static HMENU menu = nullptr;
+    HMENU& menu = Tracking().systemMenu;
     if (!Find(menu)) {
         menu = Create();
         Menu* m = Find(menu);
@@ -418,8 +421,8 @@ std::array<bool, 256> KeysDown() {
 }
 
 void RunLoop(Tracker& t) {
-    Tracker* outer = g_tracker;
-    g_tracker = &t;
+    Tracker* outer = Tracking().tracker;
+    Tracking().tracker = &t;
     HWND oldCapture = SetCapture(t.owner);
     // WM_ENTERIDLE goes out whenever the loop may be about to wait. A key that
     // changed nothing, with the keys as they were at the last WM_ENTERIDLE,
@@ -455,7 +458,7 @@ void RunLoop(Tracker& t) {
     if (IsWindow(t.owner)) RepaintBar(t);
     if (GetCapture() == t.owner) ReleaseCapture();
     if (oldCapture && IsWindow(oldCapture)) SetCapture(oldCapture);
-    g_tracker = outer;
+    Tracking().tracker = outer;
     if (t.chosen && IsWindow(t.owner)) {
         bool system = t.command >= 0xF000;
         PostMessage(t.owner, system ? WM_SYSCOMMAND : WM_COMMAND, t.command, 0);
@@ -478,10 +481,13 @@ void Begin(Tracker& t, HWND w, bool withBar = true) {
 
 }  // namespace
 
-int HighlightedBarItem(HWND w) { return g_tracker && g_tracker->owner == w ? g_tracker->barItem : -1; }
+int HighlightedBarItem(HWND w) {
+    const Tracker* t = Tracking().tracker;
+    return t && t->owner == w ? t->barItem : -1;
+}
 
 void TrackBar(HWND w, int item, unsigned mnemonic) {
-    if (g_tracker || !IsWindow(w)) return;
+    if (Tracking().tracker || !IsWindow(w)) return;
     Tracker t;
     Begin(t, w);
     if (!t.bar) {
@@ -505,7 +511,7 @@ void TrackBar(HWND w, int item, unsigned mnemonic) {
 }
 
 void TrackSystemMenu(HWND w, POINT p) {
-    if (g_tracker || !IsWindow(w)) return;
+    if (Tracking().tracker || !IsWindow(w)) return;
     Tracker t;
     Begin(t, w);
     t.pressedOpen = true;
@@ -514,7 +520,7 @@ void TrackSystemMenu(HWND w, POINT p) {
 }
 
 void TrackIconMenu(HWND w) {
-    if (g_tracker || !IsWindow(w) || !IsIconic(w)) return;
+    if (Tracking().tracker || !IsWindow(w) || !IsIconic(w)) return;
     Tracker t;
     Begin(t, w, false);
     t.icon = true;

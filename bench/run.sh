@@ -156,7 +156,8 @@ row "board repaint / memcpy of its bytes" "$(awk -v a="$repaint" -v b="$copy" 'B
 
 cc -O2 -o "$work/stage_baseline" "$here/stage_baseline.c"
 "$work/stage_baseline" 2000 >"$work/baseline.txt"
-"$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null >"$work/stages.csv"
+"$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_filter=BM_StageLayout \
+    2>/dev/null >"$work/stages.csv"
 # The time_per_attempt column (seconds) is the one named so in the header.
 column=$(awk -F, '/^name/ {for (i = 1; i <= NF; ++i) if ($i == "\"time_per_attempt\"" || $i == "time_per_attempt") print i}' "$work/stages.csv")
 while read -r stage ns attempts; do

@@ -37,6 +37,18 @@ void PlotPixel(const DeviceContext& dc, int x, int y, std::uint32_t pixel) {
     if (Surface* s = dc.Target()) PlotPixel(dc, *s, x, y, pixel);
 }
 
+namespace {
+
+// Whether `r` lies wholly on the surface and inside one rectangle of the clip.
+bool WithinOneClipRect(const DeviceContext& dc, const Surface& s, const RECT& r) {
+    if (r.left < 0 || r.top < 0 || r.right > s.width || r.bottom > s.height) return false;
+    for (const RECT& c : dc.clip.Rects())
+        if (r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom) return true;
+    return false;
+}
+
+}  // namespace
+
 Stroke::Stroke(const DeviceContext& dc, const PenObject& pen)
     : dc_(dc), target_(dc.Target()), pen_(pen), ink_(PixelOf(pen.colour)), gap_(PixelOf(dc.bkColour)), fillGaps_(dc.bkMode == OPAQUE) {
     // Styled pens are one pixel wide; a wider one draws solid.
@@ -61,7 +73,7 @@ void Stroke::Dot(int x, int y) {
 
 void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
     if (!Visible()) return;
-    const Surface* s = target_;
+    Surface* s = target_;
     const int reach = pen_.width;  // how far a dot can spread from its line
     if (!s || std::max(x0, x1) < -reach || std::max(y0, y1) < -reach || std::min(x0, x1) >= s->width + reach ||
         std::min(y0, y1) >= s->height + reach) {
@@ -70,6 +82,41 @@ void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
     const long long dx = std::llabs(static_cast<long long>(x1) - x0), dy = -std::llabs(static_cast<long long>(y1) - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     long long err = dx + dy;
+    if (pen_.width == 1 && WithinOneClipRect(dc_, *s, RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1})) {
+        // Every dot lands inside the clip: plot straight into the rows and
+        // mark the bounds of what was painted once.
+        const bool dash = pen_.style == PS_DASH, dot = pen_.style == PS_DOT;
+        RECT painted{x0, y0, x0, y0};
+        bool any = false;
+        for (;;) {
+            const bool last = x0 == x1 && y0 == y1;
+            if (!last || includeEnd) {
+                const bool on = dash ? step_ % 8 < 6 : dot ? step_ % 2 == 0 : true;
+                ++step_;
+                if (on || fillGaps_) {
+                    s->Row(y0)[x0] = on ? ink_ : gap_;
+                    if (!any) painted = RECT{x0, y0, x0 + 1, y0 + 1};
+                    painted.left = std::min<LONG>(painted.left, x0);
+                    painted.right = std::max<LONG>(painted.right, x0 + 1);
+                    painted.top = std::min<LONG>(painted.top, y0);
+                    painted.bottom = std::max<LONG>(painted.bottom, y0 + 1);
+                    any = true;
+                }
+            }
+            if (last) break;
+            const long long e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+        if (any) dc_.MarkDrawn(painted.left, painted.top, painted.right, painted.bottom);
+        return;
+    }
     for (;;) {
         if (x0 == x1 && y0 == y1) {
             if (includeEnd) Dot(x0, y0);
@@ -96,6 +143,14 @@ struct Crossing {
     long long den;
 };
 
+// An edge from (x, top) down to (x + run, bottom), bottom > top.
+struct Edge {
+    int top;
+    int bottom;
+    int x;
+    int run;
+};
+
 long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 
@@ -104,27 +159,43 @@ long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel) {
     Surface* s = dc.Target();
     if (count < 3 || !s) return;
+    // The edges, each from its upper end, horizontal ones left out, by their
+    // top row: a scan line only looks at the edges that span it. Kept between
+    // calls: no allocation per shape.
+    static std::vector<Edge> edges;
+    static std::vector<Crossing> crossings;
+    edges.clear();
     int top = points[0].y, bottom = points[0].y;
-    for (int i = 1; i < count; ++i) {
-        top = std::min(top, points[i].y);
-        bottom = std::max(bottom, points[i].y);
+    for (int i = 0; i < count; ++i) {
+        POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
+        top = std::min(top, a.y);
+        bottom = std::max(bottom, a.y);
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        edges.push_back({a.y, b.y, a.x, b.x - a.x});
     }
+    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.top < q.top; });
     top = std::max(top, 0);
     bottom = std::min(bottom, s->height - 1);
-    static std::vector<Crossing> crossings;  // kept between calls: no allocation per shape
+    std::size_t waiting = 0;  // edges before this one have started
     for (int y = top; y <= bottom; ++y) {
+        while (waiting < edges.size() && edges[waiting].top <= y) ++waiting;
         crossings.clear();
-        for (int i = 0; i < count; ++i) {
-            POINT a = points[i], b = points[(i + 1) % count];
-            if (a.y == b.y) continue;
-            if (a.y > b.y) std::swap(a, b);
+        for (std::size_t i = 0; i < waiting; ++i) {
+            const Edge& e = edges[i];
             // Half-open in y, so a vertex shared by two edges counts once.
-            if (y < a.y || y >= b.y) continue;
-            const long long den = b.y - a.y;
-            crossings.push_back({static_cast<long long>(a.x) * den + static_cast<long long>(y - a.y) * (b.x - a.x), den});
+            if (y >= e.bottom) continue;
+            const long long den = e.bottom - e.top;
+            const Crossing c{static_cast<long long>(e.x) * den + static_cast<long long>(y - e.top) * e.run, den};
+            // Few crossings a row: sorted as they come.
+            std::size_t at = crossings.size();
+            crossings.push_back(c);
+            while (at > 0 && c.num * crossings[at - 1].den < crossings[at - 1].num * c.den) {
+                crossings[at] = crossings[at - 1];
+                --at;
+            }
+            crossings[at] = c;
         }
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const Crossing& p, const Crossing& q) { return p.num * q.den < q.num * p.den; });
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const long long left = std::max(CeilDiv(crossings[i].num, crossings[i].den), -1LL);
             const long long right = std::min(FloorDiv(crossings[i + 1].num, crossings[i + 1].den), static_cast<long long>(s->width));

@@ -84,14 +84,49 @@ void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
     long long err = dx + dy;
     if (pen_.width == 1 && WithinOneClipRect(dc_, *s, RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1})) {
         // Every dot lands inside the clip: plot straight into the rows and
-        // mark the bounds of what was painted once.
-        const bool dash = pen_.style == PS_DASH, dot = pen_.style == PS_DOT;
+        // mark the bounds of what was painted once. On the surface the
+        // distances fit an int.
+        const int ix = static_cast<int>(dx), iy = static_cast<int>(dy);
+        int e = static_cast<int>(err);
+        if (pen_.style != PS_DASH && pen_.style != PS_DOT) {
+            // Solid: the line runs one way in x and in y, so the first and
+            // the last dot bound it.
+            const int firstX = x0, firstY = y0;
+            int lastX = x0, lastY = y0;
+            bool any = false;
+            for (;;) {
+                if (x0 == x1 && y0 == y1) {
+                    if (includeEnd) {
+                        s->Row(y0)[x0] = ink_;
+                        lastX = x0;
+                        lastY = y0;
+                        any = true;
+                    }
+                    break;
+                }
+                s->Row(y0)[x0] = ink_;
+                lastX = x0;
+                lastY = y0;
+                any = true;
+                const int e2 = 2 * e;
+                if (e2 >= iy) {
+                    e += iy;
+                    x0 += sx;
+                }
+                if (e2 <= ix) {
+                    e += ix;
+                    y0 += sy;
+                }
+            }
+            if (any) dc_.MarkDrawn(std::min(firstX, lastX), std::min(firstY, lastY), std::max(firstX, lastX) + 1, std::max(firstY, lastY) + 1);
+            return;
+        }
         RECT painted{x0, y0, x0, y0};
         bool any = false;
         for (;;) {
             const bool last = x0 == x1 && y0 == y1;
             if (!last || includeEnd) {
-                const bool on = dash ? step_ % 8 < 6 : dot ? step_ % 2 == 0 : true;
+                const bool on = pen_.style == PS_DASH ? step_ % 8 < 6 : step_ % 2 == 0;
                 ++step_;
                 if (on || fillGaps_) {
                     s->Row(y0)[x0] = on ? ink_ : gap_;
@@ -104,13 +139,13 @@ void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
                 }
             }
             if (last) break;
-            const long long e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
+            const int e2 = 2 * e;
+            if (e2 >= iy) {
+                e += iy;
                 x0 += sx;
             }
-            if (e2 <= dx) {
-                err += dx;
+            if (e2 <= ix) {
+                e += ix;
                 y0 += sy;
             }
         }
@@ -165,16 +200,22 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
     static std::vector<Edge> edges;
     static std::vector<Crossing> crossings;
     edges.clear();
-    int top = points[0].y, bottom = points[0].y;
+    int top = points[0].y, bottom = points[0].y, leftmost = points[0].x, rightmost = points[0].x;
     for (int i = 0; i < count; ++i) {
         POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
         top = std::min(top, a.y);
         bottom = std::max(bottom, a.y);
+        leftmost = std::min(leftmost, a.x);
+        rightmost = std::max(rightmost, a.x);
         if (a.y == b.y) continue;
         if (a.y > b.y) std::swap(a, b);
         edges.push_back({a.y, b.y, a.x, b.x - a.x});
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.top < q.top; });
+    // Inside one rectangle of the clip, spans go straight into the rows and
+    // their bounds are marked once.
+    const bool unclipped = WithinOneClipRect(dc, *s, RECT{leftmost, top, rightmost + 1, bottom + 1});
+    RECT painted{rightmost + 1, bottom + 1, leftmost, top};
     top = std::max(top, 0);
     bottom = std::min(bottom, s->height - 1);
     std::size_t waiting = 0;  // edges before this one have started
@@ -199,11 +240,17 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const long long left = std::max(CeilDiv(crossings[i].num, crossings[i].den), -1LL);
             const long long right = std::min(FloorDiv(crossings[i + 1].num, crossings[i + 1].den), static_cast<long long>(s->width));
-            if (left <= right) {
+            if (left > right) continue;
+            if (unclipped) {
+                std::fill(s->Row(y) + left, s->Row(y) + right + 1, pixel);
+                painted = RECT{std::min<LONG>(painted.left, static_cast<LONG>(left)), std::min<LONG>(painted.top, y),
+                               std::max<LONG>(painted.right, static_cast<LONG>(right) + 1), std::max<LONG>(painted.bottom, y + 1)};
+            } else {
                 FillSurfaceRect(dc, *s, RECT{static_cast<int>(left), y, static_cast<int>(right) + 1, y + 1}, pixel);
             }
         }
     }
+    if (unclipped) dc.MarkDrawn(painted.left, painted.top, painted.right, painted.bottom);
 }
 
 }  // namespace gdi

@@ -170,6 +170,48 @@ void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
     }
 }
 
+void Stroke::Closed(const POINT* points, int count) {
+    if (!Visible() || count < 1) return;
+    RECT box{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+    for (int i = 1; i < count; ++i) {
+        box.left = std::min<LONG>(box.left, points[i].x);
+        box.right = std::max<LONG>(box.right, points[i].x + 1);
+        box.top = std::min<LONG>(box.top, points[i].y);
+        box.bottom = std::max<LONG>(box.bottom, points[i].y + 1);
+    }
+    const bool solid = pen_.style == PS_SOLID || pen_.style == PS_INSIDEFRAME;
+    if (!solid || pen_.width != 1 || !target_ || !WithinOneClipRect(dc_, *target_, box)) {
+        for (int i = 0; i < count; ++i) {
+            const POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
+            Segment(a.x, a.y, b.x, b.y, true);
+        }
+        return;
+    }
+    // All inside one clip rectangle: every vertex is painted, so the points'
+    // bounds are the painted bounds.
+    for (int i = 0; i < count; ++i) {
+        const POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
+        int x = a.x, y = a.y;
+        const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+        const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+        int e = dx + dy;
+        for (;;) {
+            target_->Row(y)[x] = ink_;
+            if (x == b.x && y == b.y) break;
+            const int e2 = 2 * e;
+            if (e2 >= dy) {
+                e += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                e += dx;
+                y += sy;
+            }
+        }
+    }
+    dc_.MarkDrawn(box.left, box.top, box.right, box.bottom);
+}
+
 namespace {
 
 // An edge's crossing of a scan line at x = num / den, den > 0.

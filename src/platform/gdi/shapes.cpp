@@ -78,11 +78,7 @@ BOOL Polygon(HDC h, const POINT* points, int count) {
     placed.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) placed[i] = POINT{dc->SurfaceX(points[i].x), dc->SurfaceY(points[i].y)};
     if (auto fill = BrushPixel(dc->brush)) FillPolygon(*dc, placed.data(), count, *fill);
-    Stroke stroke(*dc, PenOf(*dc));
-    for (int i = 0; i < count; ++i) {
-        const POINT a = placed[i], b = placed[(i + 1) % count];
-        stroke.Segment(a.x, a.y, b.x, b.y, true);
-    }
+    Stroke(*dc, PenOf(*dc)).Closed(placed.data(), count);
     return TRUE;
 }
 

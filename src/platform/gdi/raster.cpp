@@ -47,6 +47,31 @@ bool WithinOneClipRect(const DeviceContext& dc, const Surface& s, const RECT& r)
     return false;
 }
 
+// Bresenham from (x0, y0) to (x1, y1), coordinates on a surface, calling
+// plot(x, y) for each dot; the end point only when asked.
+template <class Plot>
+void WalkLine(int x0, int y0, int x1, int y1, bool includeEnd, Plot&& plot) {
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int e = dx + dy;
+    for (;;) {
+        if (x0 == x1 && y0 == y1) {
+            if (includeEnd) plot(x0, y0);
+            return;
+        }
+        plot(x0, y0);
+        const int e2 = 2 * e;
+        if (e2 >= dy) {
+            e += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            e += dx;
+            y0 += sy;
+        }
+    }
+}
+
 }  // namespace
 
 Stroke::Stroke(const DeviceContext& dc, const PenObject& pen)
@@ -79,79 +104,27 @@ void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
         std::min(y0, y1) >= s->height + reach) {
         return;  // wholly off the surface
     }
+    if (pen_.width == 1 && WithinOneClipRect(dc_, *s, RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1})) {
+        // Every dot lands inside the clip: plot straight into the rows and
+        // mark the bounds of what was painted once.
+        RECT painted{0, 0, 0, 0};
+        WalkLine(x0, y0, x1, y1, includeEnd, [&](int x, int y) {
+            bool on = true;
+            if (pen_.style == PS_DASH) on = step_ % 8 < 6;
+            if (pen_.style == PS_DOT) on = step_ % 2 == 0;
+            ++step_;
+            if (!on && !fillGaps_) return;
+            s->Row(y)[x] = on ? ink_ : gap_;
+            if (painted.left >= painted.right) painted = RECT{x, y, x + 1, y + 1};
+            painted = RECT{std::min<LONG>(painted.left, x), std::min<LONG>(painted.top, y), std::max<LONG>(painted.right, x + 1),
+                           std::max<LONG>(painted.bottom, y + 1)};
+        });
+        dc_.MarkDrawn(painted.left, painted.top, painted.right, painted.bottom);
+        return;
+    }
     const long long dx = std::llabs(static_cast<long long>(x1) - x0), dy = -std::llabs(static_cast<long long>(y1) - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     long long err = dx + dy;
-    if (pen_.width == 1 && WithinOneClipRect(dc_, *s, RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1})) {
-        // Every dot lands inside the clip: plot straight into the rows and
-        // mark the bounds of what was painted once. On the surface the
-        // distances fit an int.
-        const int ix = static_cast<int>(dx), iy = static_cast<int>(dy);
-        int e = static_cast<int>(err);
-        if (pen_.style != PS_DASH && pen_.style != PS_DOT) {
-            // Solid: the line runs one way in x and in y, so the first and
-            // the last dot bound it.
-            const int firstX = x0, firstY = y0;
-            int lastX = x0, lastY = y0;
-            bool any = false;
-            for (;;) {
-                if (x0 == x1 && y0 == y1) {
-                    if (includeEnd) {
-                        s->Row(y0)[x0] = ink_;
-                        lastX = x0;
-                        lastY = y0;
-                        any = true;
-                    }
-                    break;
-                }
-                s->Row(y0)[x0] = ink_;
-                lastX = x0;
-                lastY = y0;
-                any = true;
-                const int e2 = 2 * e;
-                if (e2 >= iy) {
-                    e += iy;
-                    x0 += sx;
-                }
-                if (e2 <= ix) {
-                    e += ix;
-                    y0 += sy;
-                }
-            }
-            if (any) dc_.MarkDrawn(std::min(firstX, lastX), std::min(firstY, lastY), std::max(firstX, lastX) + 1, std::max(firstY, lastY) + 1);
-            return;
-        }
-        RECT painted{x0, y0, x0, y0};
-        bool any = false;
-        for (;;) {
-            const bool last = x0 == x1 && y0 == y1;
-            if (!last || includeEnd) {
-                const bool on = pen_.style == PS_DASH ? step_ % 8 < 6 : step_ % 2 == 0;
-                ++step_;
-                if (on || fillGaps_) {
-                    s->Row(y0)[x0] = on ? ink_ : gap_;
-                    if (!any) painted = RECT{x0, y0, x0 + 1, y0 + 1};
-                    painted.left = std::min<LONG>(painted.left, x0);
-                    painted.right = std::max<LONG>(painted.right, x0 + 1);
-                    painted.top = std::min<LONG>(painted.top, y0);
-                    painted.bottom = std::max<LONG>(painted.bottom, y0 + 1);
-                    any = true;
-                }
-            }
-            if (last) break;
-            const int e2 = 2 * e;
-            if (e2 >= iy) {
-                e += iy;
-                x0 += sx;
-            }
-            if (e2 <= ix) {
-                e += ix;
-                y0 += sy;
-            }
-        }
-        if (any) dc_.MarkDrawn(painted.left, painted.top, painted.right, painted.bottom);
-        return;
-    }
     for (;;) {
         if (x0 == x1 && y0 == y1) {
             if (includeEnd) Dot(x0, y0);
@@ -189,25 +162,11 @@ void Stroke::Closed(const POINT* points, int count) {
     }
     // All inside one clip rectangle: every vertex is painted, so the points'
     // bounds are the painted bounds.
+    std::uint32_t* const pixels = target_->pixels.data();
+    const int stride = target_->width;
     for (int i = 0; i < count; ++i) {
         const POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
-        int x = a.x, y = a.y;
-        const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-        const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-        int e = dx + dy;
-        for (;;) {
-            target_->Row(y)[x] = ink_;
-            if (x == b.x && y == b.y) break;
-            const int e2 = 2 * e;
-            if (e2 >= dy) {
-                e += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                e += dx;
-                y += sy;
-            }
-        }
+        WalkLine(a.x, a.y, b.x, b.y, true, [&](int x, int y) { pixels[static_cast<std::size_t>(y) * stride + x] = ink_; });
     }
     dc_.MarkDrawn(box.left, box.top, box.right, box.bottom);
 }

@@ -166,13 +166,14 @@ fi
 
 # --- Painting and stage generation -------------------------------------------
 bench_csv() { "$build/bench/$1" --benchmark_format=csv --benchmark_min_time=0.2 "${@:2}" 2>/dev/null | grep '^"'; }
-# real_time in ns of each benchmark, by name.
+# cpu_time in ns of each benchmark, by name: on a shared machine the wall clock
+# counts the time other programs ran too (the stage figures are per CPU time as well).
 bench_csv bench_painting --benchmark_filter='WholeBoardRepaint|MemcpyOfTheBoard' >"$work/painting.csv"
-repaint=$(awk -F, '$1 == "\"WholeBoardRepaint\"" {print $3}' "$work/painting.csv")
-copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $3}' "$work/painting.csv")
+repaint=$(awk -F, '$1 == "\"WholeBoardRepaint\"" {print $4}' "$work/painting.csv")
+copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $4}' "$work/painting.csv")
 # An older build without the yardstick: take it from ours.
 [ -n "$copy" ] || copy=$("$here/../build/bench/bench_painting" --benchmark_format=csv --benchmark_filter=MemcpyOfTheBoard 2>/dev/null |
-    awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $3}')
+    awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $4}')
 row "board repaint / memcpy of its bytes" "$(awk -v a="$repaint" -v b="$copy" 'BEGIN {printf "%.1f x", a / b}')" \
     "$(printf 'goal <= 4 x  (%.0f ns / %.0f ns)' "$repaint" "$copy")"
 

@@ -44,8 +44,14 @@ row() {
 
 # CPU ticks (user + system, every thread) of a process.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Context switches of every thread: each is a wake-up of a sleeping thread or a preemption.
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'; }
+# Context switches of each thread, "tid count" a line: each is a wake-up of a
+# sleeping thread or a preemption.
+switches() {
+    local t
+    for t in /proc/"$1"/task/*; do
+        awk -v tid="${t##*/}" '/ctxt_switches/ {s += $2} END {if (NR) print tid, s + 0}' "$t/status" 2>/dev/null || true
+    done
+}
 cpu_percent() {  # PID SECONDS
     local a b
     a=$(ticks "$1")
@@ -53,12 +59,25 @@ cpu_percent() {  # PID SECONDS
     b=$(ticks "$1")
     awk -v t=$((b - a)) -v s="$2" -v hz="$hz" 'BEGIN {printf "%.2f %%", 100 * t / hz / s}'
 }
+# Wake-ups of every thread in SECONDS: a thread started meanwhile counts all
+# of its own, and one that ended counts one (it woke to end).
 wakes() {  # PID SECONDS
     local a b
     a=$(switches "$1")
     sleep "$2"
     b=$(switches "$1")
-    echo $((b - a))
+    awk 'NR == FNR {before[$1] = $2; next} {n += $2 - ($1 in before ? before[$1] : 0); left[$1] = 1}
+         END {for (t in before) if (!(t in left)) n += 1; print n + 0}' <(echo "$a") <(echo "$b")
+}
+# Waits until the program has let its sound device go (one thread left), at
+# most 30 s, and says how long that took: a tune still playing is not idle.
+settle() {  # PID
+    local i
+    for i in $(seq 0 300); do
+        [ "$(ls /proc/"$1"/task | wc -l)" -le 1 ] && break
+        sleep 0.1
+    done
+    echo "$((i / 10)) s"
 }
 peak_mb() { awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
 
@@ -103,7 +122,8 @@ for scale in 1 2 4; do
     launch "floxar$scale" "$floxar" --scale "$scale"
     [ "$scale" -eq 2 ] && row "Floxar exec to first frame (--scale 2)" "$first_ms ms" "goal < 150 ms"
     if [ "$scale" -eq 2 ]; then
-        row "Floxar wake-ups, About box, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0"
+        settled=$(settle "$pid")
+        row "Floxar wake-ups, About box, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0 (sound let go after $settled)"
     fi
     xdotool windowfocus --sync "$window" key Return  # closes the About box: the first stage is dealt
     sleep 3                                           # its pieces fly in
@@ -118,11 +138,13 @@ for scale in 1 2 4; do
         sleep 3
         xdotool key Escape
         sleep 1
-        row "Floxar wake-ups, paused, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0"
+        settled=$(settle "$pid")
+        row "Floxar wake-ups, paused, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0 (sound let go after $settled)"
         xdotool key Escape
         xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')"
         sleep 1
-        row "Floxar wake-ups, unfocused, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0"
+        settled=$(settle "$pid")
+        row "Floxar wake-ups, unfocused, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0 (sound let go after $settled)"
     fi
     stop "$pid"
 done
@@ -144,19 +166,21 @@ fi
 
 # --- Painting and stage generation -------------------------------------------
 bench_csv() { "$build/bench/$1" --benchmark_format=csv --benchmark_min_time=0.2 "${@:2}" 2>/dev/null | grep '^"'; }
-# real_time in ns of each benchmark, by name.
+# cpu_time in ns of each benchmark, by name: on a shared machine the wall clock
+# counts the time other programs ran too (the stage figures are per CPU time as well).
 bench_csv bench_painting --benchmark_filter='WholeBoardRepaint|MemcpyOfTheBoard' >"$work/painting.csv"
-repaint=$(awk -F, '$1 == "\"WholeBoardRepaint\"" {print $3}' "$work/painting.csv")
-copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $3}' "$work/painting.csv")
+repaint=$(awk -F, '$1 == "\"WholeBoardRepaint\"" {print $4}' "$work/painting.csv")
+copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $4}' "$work/painting.csv")
 # An older build without the yardstick: take it from ours.
 [ -n "$copy" ] || copy=$("$here/../build/bench/bench_painting" --benchmark_format=csv --benchmark_filter=MemcpyOfTheBoard 2>/dev/null |
-    awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $3}')
+    awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $4}')
 row "board repaint / memcpy of its bytes" "$(awk -v a="$repaint" -v b="$copy" 'BEGIN {printf "%.1f x", a / b}')" \
     "$(printf 'goal <= 4 x  (%.0f ns / %.0f ns)' "$repaint" "$copy")"
 
 cc -O2 -o "$work/stage_baseline" "$here/stage_baseline.c"
 "$work/stage_baseline" 2000 >"$work/baseline.txt"
-"$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null >"$work/stages.csv"
+"$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_filter=BM_StageLayout \
+    2>/dev/null >"$work/stages.csv"
 # The time_per_attempt column (seconds) is the one named so in the header.
 column=$(awk -F, '/^name/ {for (i = 1; i <= NF; ++i) if ($i == "\"time_per_attempt\"" || $i == "time_per_attempt") print i}' "$work/stages.csv")
 while read -r stage ns attempts; do

@@ -1,6 +1,7 @@
 /* The yardstick for stage generation: the same draws in the same order,
  * written as plainly as C allows, timed per layout attempt for each stage.
  *   stage_baseline [LAYOUTS]   prints "stage ns_per_attempt attempts_per_layout"
+ * Times are CPU time, as Google Benchmark gives them for ours.
  * It checks two known layouts first and refuses to time a wrong algorithm. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -97,12 +98,12 @@ int main(int argc, char** argv) {
         struct timespec t0, t1;
         long attempts = 0;
         int runs = stage == 15 ? (layouts + 9) / 10 : layouts;
-        clock_gettime(CLOCK_MONOTONIC, &t0);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
         for (n = 0; n < runs; ++n) {
             seed((unsigned)n);
             attempts += layout(stage);
         }
-        clock_gettime(CLOCK_MONOTONIC, &t1);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
         printf("%d %.2f %.1f\n", stage, ((t1.tv_sec - t0.tv_sec) * 1e9 + (t1.tv_nsec - t0.tv_nsec)) / (double)attempts,
                (double)attempts / runs);
     }

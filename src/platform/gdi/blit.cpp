@@ -10,12 +10,22 @@ namespace {
 
 bool NeedsSource(DWORD rop) { return rop == SRCCOPY || rop == SRCINVERT || rop == SRCAND || rop == SRCPAINT; }
 
-void Combine(std::uint32_t* d, const std::uint32_t* s, int n, DWORD rop) {
+// Applies `op` to each of `rows` rows of `n` pixels, row by row.
+template <class Op>
+void Rows(std::uint32_t* d, int dStride, const std::uint32_t* s, int sStride, int n, int rows, Op op) {
+    for (; rows > 0; --rows, d += dStride, s += sStride)
+        for (int i = 0; i < n; ++i) op(d[i], s[i]);
+}
+
+// The raster operation chosen once per block, not per row.
+void Combine(std::uint32_t* d, int dStride, const std::uint32_t* s, int sStride, int n, int rows, DWORD rop) {
     switch (rop) {
-        case SRCCOPY: std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof *d); break;
-        case SRCINVERT: for (int i = 0; i < n; ++i) d[i] ^= s[i]; break;
-        case SRCAND: for (int i = 0; i < n; ++i) d[i] &= s[i]; break;
-        case SRCPAINT: for (int i = 0; i < n; ++i) d[i] |= s[i]; break;
+        case SRCCOPY:
+            for (; rows > 0; --rows, d += dStride, s += sStride) std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof *d);
+            break;
+        case SRCINVERT: Rows(d, dStride, s, sStride, n, rows, [](std::uint32_t& a, std::uint32_t b) { a ^= b; }); break;
+        case SRCAND: Rows(d, dStride, s, sStride, n, rows, [](std::uint32_t& a, std::uint32_t b) { a &= b; }); break;
+        case SRCPAINT: Rows(d, dStride, s, sStride, n, rows, [](std::uint32_t& a, std::uint32_t b) { a |= b; }); break;
         default: break;
     }
 }
@@ -63,10 +73,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
         const int va = std::max({v0, c.top - dy0, -dy0}), vb = std::min({v1, c.bottom - dy0, to->height - dy0});
         if (ua >= ub || va >= vb) continue;
         d->MarkDrawn(dx0 + ua, dy0 + va, dx0 + ub, dy0 + vb);
-        for (int v = va; v < vb; ++v) {
-            const std::uint32_t* in = readBase + static_cast<std::ptrdiff_t>(sy0 + v) * readStride + sx0 + ua;
-            Combine(to->Row(dy0 + v) + dx0 + ua, in, ub - ua, rop);
-        }
+        const std::uint32_t* in = readBase + static_cast<std::ptrdiff_t>(sy0 + va) * readStride + sx0 + ua;
+        Combine(to->Row(dy0 + va) + dx0 + ua, to->width, in, readStride, ub - ua, vb - va, rop);
     }
     return TRUE;
 }

@@ -43,6 +43,8 @@ public:
     bool Visible() const { return pen_.style != PS_NULL; }
     // Bresenham from (x0, y0) to (x1, y1), the end point painted only when asked.
     void Segment(int x0, int y0, int x1, int y1, bool includeEnd);
+    // The closed outline through `count` points, every segment with its end.
+    void Closed(const POINT* points, int count);
 
 private:
     void Dot(int x, int y);

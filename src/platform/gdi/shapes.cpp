@@ -57,7 +57,14 @@ BOOL Rectangle(HDC h, int left, int top, int right, int bottom) {
     if (IsEmpty(box)) return TRUE;
     const PenObject pen = PenOf(*dc);
     const int inset = pen.style == PS_NULL ? 0 : pen.width;
-    if (auto fill = BrushPixel(dc->brush)) {
+    const auto fill = BrushPixel(dc->brush);
+    const bool solidPen = pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME;
+    if (fill && solidPen && *fill == PixelOf(pen.colour)) {
+        // Outline and inside of one colour: the box in one fill.
+        FillSurfaceRect(*dc, box, *fill);
+        return TRUE;
+    }
+    if (fill) {
         FillSurfaceRect(*dc, RECT{box.left + inset, box.top + inset, box.right - inset, box.bottom - inset}, *fill);
     }
     if (pen.style != PS_NULL) FrameBox(*dc, pen, box);
@@ -71,11 +78,7 @@ BOOL Polygon(HDC h, const POINT* points, int count) {
     placed.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) placed[i] = POINT{dc->SurfaceX(points[i].x), dc->SurfaceY(points[i].y)};
     if (auto fill = BrushPixel(dc->brush)) FillPolygon(*dc, placed.data(), count, *fill);
-    Stroke stroke(*dc, PenOf(*dc));
-    for (int i = 0; i < count; ++i) {
-        const POINT a = placed[i], b = placed[(i + 1) % count];
-        stroke.Segment(a.x, a.y, b.x, b.y, true);
-    }
+    Stroke(*dc, PenOf(*dc)).Closed(placed.data(), count);
     return TRUE;
 }
 

@@ -1,7 +1,9 @@
 // The pixel rules of rectangles, polygons, lines and pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -245,3 +247,84 @@ TEST(GdiEllipse, StaysInItsBoxAndIsSymmetric) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape drawn with one pen and brush, selected for the drawing and put back after.
+struct ClipCase {
+    const char* name;
+    int penStyle, penWidth;
+    COLORREF pen, brush;
+    void (*draw)(HDC);
+};
+
+void DrawCase(HDC dc, const ClipCase& c) {
+    HGDIOBJ pen = CreatePen(c.penStyle, c.penWidth, c.pen), brush = CreateSolidBrush(c.brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+    SetBkColor(dc, RGB(0, 255, 0));
+    c.draw(dc);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+}  // namespace
+
+// Under a clip of two parts, every shape paints exactly the pixels it paints
+// unclipped that lie in the clip, and marks the bounds of those as drawn:
+// segments wholly inside one part and segments crossing the gap alike.
+TEST(GdiClip, ShapesPaintTheirUnclippedPixelsInsideAClipOfTwoParts) {
+    static const ClipCase cases[] = {
+        {"solid line", PS_SOLID, 1, kInk, kFill, [](HDC dc) { MoveTo(dc, 2, 1); LineTo(dc, 22, 19); }},
+        {"line inside one part", PS_SOLID, 1, kInk, kFill, [](HDC dc) { MoveTo(dc, 15, 20); LineTo(dc, 22, 7); }},
+        {"dashed line, gaps filled", PS_DASH, 1, kInk, kFill, [](HDC dc) { MoveTo(dc, 1, 20); LineTo(dc, 23, 3); }},
+        {"dotted line, gaps left", PS_DOT, 1, kInk, kFill, [](HDC dc) {
+             SetBkMode(dc, TRANSPARENT);
+             MoveTo(dc, 0, 12);
+             LineTo(dc, 24, 12);
+         }},
+        {"polygon of one colour", PS_INSIDEFRAME, 1, kInk, kInk, [](HDC dc) {
+             const POINT arc[] = {{1, 20}, {6, 19}, {10, 15}, {12, 9}, {12, 2}, {1, 2}};
+             Polygon(dc, arc, 6);
+         }},
+        {"polygon outlined and filled", PS_SOLID, 1, kInk, kFill, [](HDC dc) {
+             const POINT triangle[] = {{2, 2}, {22, 6}, {6, 22}};
+             Polygon(dc, triangle, 3);
+         }},
+        {"polygon, wide pen", PS_SOLID, 3, kInk, kFill, [](HDC dc) {
+             const POINT triangle[] = {{3, 3}, {20, 8}, {8, 20}};
+             Polygon(dc, triangle, 3);
+         }},
+        {"rectangle of one colour", PS_INSIDEFRAME, 1, kInk, kInk, [](HDC dc) { Rectangle(dc, 4, 3, 20, 21); }},
+        {"rectangle off the edges", PS_SOLID, 2, kInk, kInk, [](HDC dc) { Rectangle(dc, -5, 10, 30, 14); }},
+        {"rectangle outlined and filled", PS_SOLID, 1, kInk, kFill, [](HDC dc) { Rectangle(dc, 5, 4, 17, 18); }},
+    };
+    gdi::Region clip(RECT{0, 0, 9, 24});
+    clip.Union(RECT{13, 5, 24, 24});
+    const gdi::Region everywhere(RECT{0, 0, 24, 24});
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdi::Surface whole, clipped;
+        whole.Resize(24, 24, 0xFFFFFF);
+        clipped.Resize(24, 24, 0xFFFFFF);
+        HDC a = gdi::CreateSurfaceDC(&whole, POINT{0, 0}, everywhere);
+        HDC b = gdi::CreateSurfaceDC(&clipped, POINT{0, 0}, clip);
+        DrawCase(a, c);
+        DrawCase(b, c);
+        RECT bounds{24, 24, 0, 0};
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const std::uint32_t expected = clip.Contains(x, y) ? whole.Row(y)[x] : 0xFFFFFFu;
+                ASSERT_EQ(clipped.Row(y)[x], expected) << "(" << x << ", " << y << ")";
+                if (expected != 0xFFFFFF) bounds = RECT{std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
+                                                        std::max<LONG>(bounds.right, x + 1), std::max<LONG>(bounds.bottom, y + 1)};
+            }
+        ASSERT_LT(bounds.left, bounds.right) << "the case paints inside the clip";
+        const RECT drawn = gdi::TakeDrawnArea(b);
+        EXPECT_EQ(std::vector<LONG>({drawn.left, drawn.top, drawn.right, drawn.bottom}),
+                  std::vector<LONG>({bounds.left, bounds.top, bounds.right, bounds.bottom}));
+        gdi::DestroySurfaceDC(a);
+        gdi::DestroySurfaceDC(b);
+    }
+}

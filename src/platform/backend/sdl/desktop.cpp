@@ -140,14 +140,28 @@ public:
             return true;
         }
         for (;;) {
-            gamepads_.Poll();
             const std::optional<int> padMs = gamepads_.PollIntervalMs(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS);
             SDL_Event e;
             bool got;
             if (deadlineMs) {
                 const auto left = static_cast<std::int32_t>(*deadlineMs - NowMs());
-                got = left <= 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, padMs ? std::min<std::int32_t>(left, *padMs) : left);
+                if (left <= 0) {
+                    // The message loop looks for input before each message it
+                    // hands out: asking the display and the pads once a
+                    // millisecond is enough, as it asks again before it sleeps.
+                    const Uint32 now = SDL_GetTicks();
+                    if (now != lastPumpMs_) {
+                        gamepads_.Poll();
+                        SDL_PumpEvents();
+                    }
+                    lastPumpMs_ = now;
+                    got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+                } else {
+                    gamepads_.Poll();
+                    got = SDL_WaitEventTimeout(&e, padMs ? std::min<std::int32_t>(left, *padMs) : left);
+                }
             } else {
+                gamepads_.Poll();
                 got = padMs ? SDL_WaitEventTimeout(&e, *padMs) : SDL_WaitEvent(&e);
             }
             if (!got) {
@@ -230,7 +244,9 @@ private:
         want.freq = audioRate_;
         want.format = AUDIO_S16SYS;
         want.channels = 1;
-        want.samples = 512;
+        // About 43 ms a buffer: a tune starts that much later, and the
+        // device's thread wakes a quarter as often as with 512.
+        want.samples = 2048;
         want.callback = [](void* user, Uint8* stream, int bytes) {
             auto* self = static_cast<Desktop*>(user);
             const bool more = self->audioSource_->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2);
@@ -442,6 +458,7 @@ private:
     bool audioOpened_ = false;  // a device has opened in this run
     std::atomic<bool> audioRanDry_{false};  // set by the device's thread, under its lock
     Uint32 audioDryEvent_ = SDL_RegisterEvents(1);
+    Uint32 lastPumpMs_ = 0;  // when a look for input last asked the display
     CursorPictures cursors_;
     Gamepads gamepads_;
     PadSticks sticks_;

@@ -148,7 +148,7 @@ void NextWindowMoved(HWND w) {
     RECT next, main;
     if (!GetWindowRect(w, &next) || !GetWindowRect(shell.mainWindow, &main)) return;
     game.flightStartX = static_cast<word>(next.left - main.left);
-    game.flightStartY = static_cast<word>(next.bottom - main.bottom + shell.statusHeight + 248);
+    game.flightStartY = static_cast<word>(next.bottom - main.bottom + shell.statusHeight + BOARD_AREA_HEIGHT - SQUARE_SIZE);
 }
 
 }  // namespace
@@ -218,7 +218,7 @@ LRESULT NextWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
             NextWindowMoved(w);
             return 0;
         case WM_GETMINMAXINFO:
-            if (lParam) reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = 56;
+            if (lParam) reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = NEXT_CLIENT_WIDTH;
             return 0;
         case WM_PAINT:
             PaintNextWindow(w);

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int NEXT_CLIENT_WIDTH = 56;
-constexpr int NEXT_CLIENT_HEIGHT = 160;
-
 // F1 on a menu item: the menu takes a posted Enter as the choice of the
 // highlighted item, and only the command that choice posts goes to help. Two
 // markers posted to ourselves bracket it. The first is posted right behind the

@@ -9,6 +9,9 @@
 
 constexpr int PICTURE_COUNT = 29;
 constexpr int ENTERED_NAME_SIZE = 256;
+// The Next window's client area: the column of coming pieces.
+constexpr int NEXT_CLIENT_WIDTH = 56;
+constexpr int NEXT_CLIENT_HEIGHT = 160;
 
 struct ShellState {
     HINSTANCE instance;

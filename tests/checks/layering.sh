@@ -21,7 +21,7 @@ platform|
 platform/script|platform/inspect\.h|platform/user/(modal|screen)\.h|platform/journal/journal\.h|platform/voice/sound_log\.h|platform/backend/$h|platform/backend/headless/$h|platform/gdi/surface\.h
 platform/help|platform/inspect\.h|platform/user/$h|platform/user/controls/system_classes\.h|platform/(gdi|kernel)/$h
 platform/user/dialogs|platform/user/$h|platform/user/(controls|frame)/$h|platform/(gdi|kernel)/$h
-platform/user/controls|platform/start\.h|platform/user/$h|platform/user/dialogs/dialog_window\.h|platform/gdi/$h
+platform/user/controls|platform/start\.h|platform/user/$h|platform/gdi/$h
 platform/user/menus|platform/user/$h|platform/user/frame/frame\.h|platform/(gdi|kernel)/$h
 platform/user/frame|platform/user/$h|platform/user/menus/menu_bar\.h|platform/gdi/$h
 platform/user|platform/inspect\.h|platform/user/frame/frame\.h|platform/user/menus/menu_bar\.h|platform/(gdi|kernel|journal)/$h|platform/backend/$h

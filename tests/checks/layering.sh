@@ -11,7 +11,7 @@ src="$1/src"
 allow_list() {
     local h='[a-z_]+\.h'
     cat <<EOF
-main.cpp|shell/$h|platform/(inspect|start)\.h|platform/script/(script_runner|journal_lines)\.h|platform/journal/journal\.h|platform/kernel/profile_storage\.h|platform/backend/sdl/desktop\.h
+main.cpp|shell/$h|platform/(inspect|start)\.h|platform/user/window_system\.h|platform/script/(script_runner|journal_lines)\.h|platform/journal/journal\.h|platform/kernel/profile_storage\.h|platform/backend/sdl/desktop\.h
 shell|(rules|draw|sound|res)/$h|platform/inspect\.h
 rules|shell/(shell_state|commands|dialogs|settings_file)\.h|draw/(flight|liquid|board_painting)\.h|sound/tunes\.h
 draw|rules/(game_state|placement)\.h|shell/(shell_state|commands|player_options)\.h|sound/tunes\.h|res/resources\.h
@@ -21,7 +21,7 @@ platform|
 platform/script|platform/inspect\.h|platform/user/(modal|screen)\.h|platform/journal/journal\.h|platform/voice/sound_log\.h|platform/backend/$h|platform/backend/headless/$h|platform/gdi/surface\.h
 platform/help|platform/inspect\.h|platform/user/$h|platform/user/controls/system_classes\.h|platform/(gdi|kernel)/$h
 platform/user/dialogs|platform/user/$h|platform/user/(controls|frame)/$h|platform/(gdi|kernel)/$h
-platform/user/controls|platform/start\.h|platform/user/$h|platform/user/dialogs/dialog_window\.h|platform/gdi/$h
+platform/user/controls|platform/start\.h|platform/user/$h|platform/gdi/$h
 platform/user/menus|platform/user/$h|platform/user/frame/frame\.h|platform/(gdi|kernel)/$h
 platform/user/frame|platform/user/$h|platform/user/menus/menu_bar\.h|platform/gdi/$h
 platform/user|platform/inspect\.h|platform/user/frame/frame\.h|platform/user/menus/menu_bar\.h|platform/(gdi|kernel|journal)/$h|platform/backend/$h

@@ -1,9 +1,11 @@
 // Dialogs driven through the headless back end: the modal loop, the keyboard
 // interface and the controls.
 #include <array>
+#include <cstdint>
 
 #include "platform/user/controls/system_classes.h"
 #include "ui_fixture.h"
+#include "user_fixture.h"
 
 namespace uitest {
 namespace {
@@ -186,6 +188,31 @@ TEST_F(DialogTest, EnterPressesTheFocusedPushButtonInsteadOfTheDefault) {
         Press(VK_RETURN);
     });
     EXPECT_EQ(Run(), 20);
+}
+
+// The heavy outline's inner line runs down the button's second column.
+bool LooksDefault(HWND button) { return usertest::ClientPixel(button, 1, 5) == 0x000000u; }
+
+TEST_F(DialogTest, TheHeavyOutlineFollowsTheFocusToAPushButtonOnlyInADialog) {
+    Then([&] {
+        EXPECT_TRUE(LooksDefault(GetDlgItem(g_log.dialog, IDOK)));
+        EXPECT_FALSE(LooksDefault(GetDlgItem(g_log.dialog, IDCANCEL)));
+        Key(VK_TAB, {VK_SHIFT});
+    });
+    Then([&] {
+        EXPECT_FALSE(LooksDefault(GetDlgItem(g_log.dialog, IDOK)));
+        EXPECT_TRUE(LooksDefault(GetDlgItem(g_log.dialog, IDCANCEL)));
+        Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(), 20);
+
+    // Outside a dialog a focused push button keeps its plain outline.
+    HWND push = CreateWindow(WC_BUTTON, "Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 8, 8, 60, 20, owner,
+                             reinterpret_cast<HMENU>(std::uintptr_t{1}), nullptr, nullptr);
+    SetFocus(push);
+    InvalidateRect(push, nullptr, FALSE);
+    UpdateWindow(push);
+    EXPECT_FALSE(LooksDefault(push));
 }
 
 TEST_F(DialogTest, TheOwnerIsDisabledWhileTheDialogRunsAndActiveAfter) {

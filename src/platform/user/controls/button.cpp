@@ -1,8 +1,8 @@
 // The "button" class: push buttons (the default one with a heavier outline),
 // auto check boxes, auto radio buttons and group boxes.
-#include "platform/user/label_text.h"
 #include "platform/user/controls/system_classes.h"
-#include "platform/user/dialogs/dialog_window.h"
+#include "platform/user/dialog_class.h"
+#include "platform/user/label_text.h"
 #include "platform/user/window_table.h"
 
 namespace controls {
@@ -26,7 +26,7 @@ bool IsPush(int type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON
 bool LooksDefault(HWND w, const ButtonState& s) {
     HWND parent = GetParent(w);
     HWND focus = GetFocus();
-    if (!dialogs::IsDialog(parent)) return s.type == BS_DEFPUSHBUTTON;
+    if (!user::IsDialogWindow(parent)) return s.type == BS_DEFPUSHBUTTON;
     bool focusOnPush = focus && GetParent(focus) == parent && IsPush(ButtonType(focus));
     if (focusOnPush) return focus == w;
     return s.type == BS_DEFPUSHBUTTON;

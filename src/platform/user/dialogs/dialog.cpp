@@ -7,6 +7,7 @@
 
 #include "platform/kernel/resources.h"
 #include "platform/user/controls/system_classes.h"
+#include "platform/user/dialog_class.h"
 #include "platform/user/dialogs/dialog_window.h"
 #include "platform/user/modal.h"
 #include "platform/user/window_table.h"
@@ -14,8 +15,6 @@
 namespace dialogs {
 
 namespace {
-
-constexpr LPCSTR kDialogClass = "#dialog";
 
 struct DialogState : user::ClassData {
     DLGPROC proc = nullptr;
@@ -77,12 +76,12 @@ LRESULT DialogWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterDialogClass() {
-    if (user::FindClass(kDialogClass)) return;
+    if (user::FindClass(user::kDialogClass)) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = DialogWindowProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = kDialogClass;
+    wc.lpszClassName = user::kDialogClass;
     RegisterClass(&wc);
 }
 
@@ -99,7 +98,7 @@ HWND CreateDialogWindow(HWND owner, LPCSTR caption, DWORD style, int clientW, in
     AdjustWindowRect(&r, style, FALSE);
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    HWND dialog = CreateWindow(kDialogClass, caption, style, x, y, w, h, owner, nullptr, instance, nullptr);
+    HWND dialog = CreateWindow(user::kDialogClass, caption, style, x, y, w, h, owner, nullptr, instance, nullptr);
     if (!dialog) {
         if (ownedFont) DeleteObject(ownedFont);
         return nullptr;

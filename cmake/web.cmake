@@ -11,6 +11,9 @@ set(FLOXAR_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
 target_link_options(floxar PRIVATE
   # A blocking wait gives the thread back to the browser until input or a timer.
   -sASYNCIFY -sASYNCIFY_IMPORTS=[floxar_wait] -sASYNCIFY_STACK_SIZE=65536
+  # A name below 0x10000 is an integer atom or resource number (MAKEINTATOM):
+  # no string, stack or heap may sit there, as none does on the desktop.
+  -sGLOBAL_BASE=65536
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sEXIT_RUNTIME=0
   "SHELL:--js-library ${FLOXAR_WEB_DIR}/web_library.js"
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp@/devizov.hlp")

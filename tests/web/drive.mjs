@@ -56,24 +56,44 @@ function readPng(file) {
   return { width, height, rgb };
 }
 
+// RGBA pixels as a PNG, for a reader to compare by eye.
+function writePng(file, width, height, rgba) {
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8), tail = Buffer.alloc(4);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'latin1');
+    tail.writeUInt32BE(zlib.crc32(Buffer.concat([Buffer.from(type, 'latin1'), data])), 0);
+    return Buffer.concat([head, data, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const raw = Buffer.alloc(height * (width * 4 + 1));
+  for (let y = 0; y < height; ++y) rgba.copy(raw, y * (width * 4 + 1) + 1, y * width * 4, (y + 1) * width * 4);
+  fs.writeFileSync(file, Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                                        chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]));
+}
+
 // Where the main window's client area sits on the screen: the place where
 // its screenshot matches the screen's (but for whatever covers it there).
 function clientOrigin(screen, main) {
   const samples = [];
   for (let y = 0; y < main.height; y += 5)
     for (let x = 0; x < main.width; x += 3) samples.push([x, y]);
-  const allowed = samples.length / 4;
+  let best = null, fewest = samples.length / 4;  // more misses than this: not the place
   for (let dy = 0; dy + main.height <= screen.height; ++dy)
     for (let dx = 0; dx + main.width <= screen.width; ++dx) {
       let misses = 0;
       for (const [x, y] of samples) {
         const s = ((y + dy) * screen.width + x + dx) * 3, m = (y * main.width + x) * 3;
         if (screen.rgb[s] !== main.rgb[m] || screen.rgb[s + 1] !== main.rgb[m + 1] || screen.rgb[s + 2] !== main.rgb[m + 2])
-          if (++misses > allowed) break;
+          if (++misses >= fewest) break;
       }
-      if (misses <= allowed) return [dx, dy];
+      if (misses < fewest) [best, fewest] = [[dx, dy], misses];
     }
-  throw new Error('the main window was not found on the screen');
+  if (!best) throw new Error('the main window was not found on the screen');
+  return best;
 }
 
 function runHeadless(script, configDir) {
@@ -107,24 +127,40 @@ async function play(page, script, origin, label) {
   const scale = box.width / 640;
   const at = (x, y) => [box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale];
   const lines = fs.readFileSync(script, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#')).slice(1);
-  let matched = 0;
+  // The runner's mouse starts in the middle of the screen.
+  let matched = 0, mouse = [320, 240];
   for (const line of lines) {
     const [command, ...args] = line.split(/\s+/);
     const n = args.map(Number);
     if (command === 'key') await page.keyboard.press(playwrightKey(args[0]));
-    else if (command === 'type') await page.keyboard.type(line.slice(5));
+    else if (command === 'type') {
+      // As a player types them: capitals with Shift held.
+      for (const c of line.slice(5)) await page.keyboard.press(/[A-Z]/.test(c) ? 'Shift+' + c : c);
+    }
     else if (command === 'wait') await page.evaluate((ms) => floxarAdvance(ms), n[0]);
-    else if (command === 'move') await page.mouse.move(...at(n[0] + origin[0], n[1] + origin[1]));
-    else if (command === 'click' || command === 'screen-click') {
-      const [x, y] = command === 'click' ? [n[0] + origin[0], n[1] + origin[1]] : n;
-      await page.mouse.click(...at(x, y));
+    else if (command === 'move') {
+      mouse = [n[0] + origin[0], n[1] + origin[1]];
+      await page.mouse.move(...at(...mouse));
+    } else if (command === 'click' || command === 'screen-click') {
+      mouse = command === 'click' ? [n[0] + origin[0], n[1] + origin[1]] : n;
+      await page.mouse.click(...at(...mouse));
     } else if (command === 'screenshot') {
       await idle(page);
       const want = readPng(path.join(work, args[0]));
-      const got = Buffer.from(await page.evaluate(() => {
+      // The canvas with the page's cursor over it, as the runner draws its own.
+      const got = Buffer.from(await page.evaluate((mouse) => {
         const c = document.getElementById('canvas');
-        return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-      }));
+        const pixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const cursor = Module.floxarCursor();
+        if (cursor)
+          for (let y = 0; y < 32; ++y)
+            for (let x = 0; x < 32; ++x) {
+              const sx = mouse[0] - cursor.hotX + x, sy = mouse[1] - cursor.hotY + y, from = (y * 32 + x) * 4;
+              if (sx < 0 || sy < 0 || sx >= 640 || sy >= 480 || cursor.rgba[from + 3] === 0) continue;
+              for (let k = 0; k < 3; ++k) pixels[(sy * 640 + sx) * 4 + k] = cursor.rgba[from + k];
+            }
+        return Array.from(pixels);
+      }, mouse));
       let differ = 0, first = null;
       for (let i = 0; i < 640 * 480; ++i)
         if (got[i * 4] !== want.rgb[i * 3] || got[i * 4 + 1] !== want.rgb[i * 3 + 1] || got[i * 4 + 2] !== want.rgb[i * 3 + 2]) {
@@ -133,7 +169,7 @@ async function play(page, script, origin, label) {
         }
       if (differ !== 0) {
         const shot = path.join(work, label + '-' + args[0]);
-        await canvas.screenshot({ path: shot });
+        writePng(shot, 640, 480, got);
         fail(`${label}: ${args[0]}: ${differ} pixels differ from the headless runner's, the first at (${first}); the page's is ${shot}`);
       } else {
         matched++;
@@ -153,7 +189,9 @@ const scriptPath = (name) => path.join(here, name);
 const origin = (() => {
   fs.writeFileSync(path.join(work, 'origin.txt'), 'time 1\nkey Enter\nwait 6000\nscreenshot origin-screen.png screen\nscreenshot origin-main.png main\n');
   runHeadless('origin.txt', path.join(work, 'origin-config'));
-  return clientOrigin(readPng(path.join(work, 'origin-screen.png')), readPng(path.join(work, 'origin-main.png')));
+  const o = clientOrigin(readPng(path.join(work, "origin-screen.png")), readPng(path.join(work, "origin-main.png")));
+  console.log("client origin", o);
+  return o;
 })();
 runHeadless(scriptPath('first_stage.txt'), path.join(work, 'config-stage'));
 for (const name of ['table_ann.txt', 'table_bob.txt', 'table_cy.txt']) runHeadless(scriptPath(name), path.join(work, 'config-table'));

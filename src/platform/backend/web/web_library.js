@@ -82,6 +82,11 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('keydown', FloxarWeb.startAudio, true);
       window.addEventListener('resize', FloxarWeb.fit);
       FloxarWeb.fit();
+      // The cursor on show, for a test that sees the screen as the player does.
+      Module['floxarCursor'] = function() {
+        var c = FloxarWeb.cursors[FloxarWeb.cursorKey];
+        return c ? {rgba: Array.from(c.rgba), hotX: c.hotX, hotY: c.hotY} : null;
+      };
     },
   },
 

@@ -11,7 +11,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-const [buildWeb, floxar, work] = process.argv.slice(2);
+const [buildWeb, floxar, work] = process.argv.slice(2).map((p) => path.resolve(p));
 const here = path.dirname(new URL(import.meta.url).pathname);
 let failures = 0;
 const fail = (message) => { console.log('FAIL: ' + message); failures++; };

@@ -159,8 +159,11 @@ async function play(page, script, origin, label) {
               if (sx < 0 || sy < 0 || sx >= 640 || sy >= 480 || cursor.rgba[from + 3] === 0) continue;
               for (let k = 0; k < 3; ++k) pixels[(sy * 640 + sx) * 4 + k] = cursor.rgba[from + k];
             }
-        return Array.from(pixels);
-      }, mouse));
+        // As base64: an array of a million numbers is slow to pass.
+        let text = '';
+        for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+        return btoa(text);
+      }, mouse), 'base64');
       let differ = 0, first = null;
       for (let i = 0; i < 640 * 480; ++i)
         if (got[i * 4] !== want.rgb[i * 3] || got[i * 4 + 1] !== want.rgb[i * 3 + 1] || got[i * 4 + 2] !== want.rgb[i * 3 + 2]) {

@@ -51,6 +51,7 @@ await page.keyboard.press('Enter');
 await sleep(7000);
 await page.keyboard.press('Escape');  // pause
 await sleep(500);
-console.log(`renderer CPU, paused: ${await cpu(renderers(), s)}`);
+console.log(`renderer CPU, first ${s} s paused: ${await cpu(renderers(), s)} (the engine still optimises what the play ran)`);
+console.log(`renderer CPU, paused, the next ${s} s: ${await cpu(renderers(), s)}`);
 await browser.close();
 server.close();

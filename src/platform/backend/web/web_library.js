@@ -52,8 +52,10 @@ mergeInto(LibraryManager.library, {
 
     // Browsers let a page make sounds only after the player did something.
     startAudio: function() {
+      // Only a tune waiting to be heard wakes the context: a silent one stays suspended.
       FloxarWeb.started = true;
-      if (FloxarWeb.audio && FloxarWeb.audio.context.state !== 'running') FloxarWeb.audio.context.resume();
+      var a = FloxarWeb.audio;
+      if (a && a.playing && a.context.state !== 'running') a.context.resume();
     },
 
     init: function() {

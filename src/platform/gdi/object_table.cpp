@@ -86,8 +86,15 @@ private:
 };
 
 // Constant-initialised: no guard on every look-up, and alive until the very end.
+// A library without constexpr vectors (Emscripten's) initialises them first
+// thing at start-up instead: nothing makes GDI objects before main.
+#if __cpp_lib_constexpr_vector >= 201907L
 constinit SlotTable<Entry> objects;
 constinit SlotTable<DeviceContext> contexts;
+#else
+SlotTable<Entry> objects;
+SlotTable<DeviceContext> contexts;
+#endif
 SlotTable<Entry>& Objects() { return objects; }
 SlotTable<DeviceContext>& Contexts() { return contexts; }
 

@@ -203,13 +203,13 @@ namespace {
 // The directories this thread holds locked, by device and inode: a lock taken
 // again inside a read-change-write (UpdatePrivateProfile) must not wait for itself.
 struct HeldDirectory {
-    dev_t device;
-    ino_t inode;
+    unsigned long long device;  // as DirectoryLock keeps them: dev_t is narrower on some systems
+    unsigned long long inode;
     int depth;
 };
 thread_local std::vector<HeldDirectory> heldDirectories;
 
-HeldDirectory* FindHeld(dev_t device, ino_t inode) {
+HeldDirectory* FindHeld(unsigned long long device, unsigned long long inode) {
     for (HeldDirectory& h : heldDirectories)
         if (h.device == device && h.inode == inode) return &h;
     return nullptr;

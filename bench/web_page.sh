@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The web page's figures and the desktop program's beside them, in one run.
+#   bash bench/web_page.sh [BUILD_WEB] [BUILD] [SECONDS]
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+web=${1:-$src/build-web} build=${2:-$src/build} seconds=${3:-10}
+(cd "$src/tests/web" && [ -d node_modules ] || npm ci --no-audit --no-fund >/dev/null)
+node "$src/bench/web_page.mjs" "$web" "$seconds" "$src/tests/web"
+
+# The desktop program under a virtual X server, the same moments.
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+export DISPLAY=:$(cat "$work/display")
+XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$build/floxar" --scale 2 &
+game=$!
+sleep 3
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cpu() { local a; a=$(ticks "$game"); sleep "$seconds"; echo "$(( ($(ticks "$game") - a) * 100 / seconds )) ticks/100 per s" | awk '{printf "%.2f %%\n", $1 / 100}'; }
+echo "desktop CPU, About box: $(cpu)"
+window=$(xdotool search --name '^Floxar$' | head -1)
+xdotool windowfocus --sync "$window" key Return; sleep 7; xdotool key Escape; sleep 0.5
+echo "desktop CPU, paused: $(cpu)"
+kill "$game"
+wait "$game" 2>/dev/null || true

@@ -1,0 +1,21 @@
+# The browser build, configured with `emcmake cmake` (./dev web): the game on
+# the web back end as floxar.js and floxar.wasm, beside the page floxar.html.
+# The scripted runner and its PNG writer stay out (no libpng here), and so
+# does the desktop back end.
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
+  src/platform/*.cpp src/rules/*.cpp src/draw/*.cpp src/sound/*.cpp src/shell/*.cpp src/res/*.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "src/platform/backend/sdl/|/png_file\\.cpp$|/script_runner\\.cpp$")
+add_executable(floxar src/web_main.cpp ${WEB_SOURCES})
+target_include_directories(floxar PRIVATE src)
+set(FLOXAR_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
+target_link_options(floxar PRIVATE
+  # A blocking wait gives the thread back to the browser until input or a timer.
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[floxar_wait] -sASYNCIFY_STACK_SIZE=65536
+  # A name below 0x10000 is an integer atom or resource number (MAKEINTATOM):
+  # no string, stack or heap may sit there, as none does on the desktop.
+  -sGLOBAL_BASE=65536
+  -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  "SHELL:--js-library ${FLOXAR_WEB_DIR}/web_library.js"
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp@/devizov.hlp")
+set_property(TARGET floxar APPEND PROPERTY LINK_DEPENDS ${FLOXAR_WEB_DIR}/web_library.js ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp)
+configure_file(${FLOXAR_WEB_DIR}/floxar.html ${CMAKE_BINARY_DIR}/floxar.html COPYONLY)

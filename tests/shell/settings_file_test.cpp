@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "program_run.h"
@@ -26,6 +27,10 @@ struct ScanCase {
     bool hasName;
     const char* name;
 };
+
+// Names each case by its value (the test's name would otherwise carry the
+// case's bytes, pointers among them, and change from build to build).
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << '"' << c.value << '"'; }
 
 class HighScoreScan : public ::testing::TestWithParam<ScanCase> {};
 

@@ -149,6 +149,13 @@ for scale in 1 2 4; do
     stop "$pid"
 done
 
+# --- The floor: a bare SDL window of the same size, measured the same way ----
+if cc -O2 -o "$work/bare_window" "$here/bare_window.c" $(pkg-config --cflags --libs sdl2) 2>"$work/bare.log"; then
+    launch bare "$work/bare_window"
+    row "bare SDL window, exec to first frame" "$first_ms ms" "floor of this machine"
+    stop "$pid"
+fi
+
 # --- The peer ---------------------------------------------------------------
 peer=/usr/games/pipenightdreams
 if [ -x "$peer" ]; then

@@ -230,13 +230,26 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
     std::size_t waiting = 0;  // edges before this one have started
     for (int y = top; y <= bottom; ++y) {
         for (; waiting < edges.size() && edges[waiting].top <= y; ++waiting) {
-            // The crossing on the first scan line the edge meets: one division.
+            // The crossing on the first scan line the edge meets and its step.
+            // Divisions are slow: the usual edge, met at its top and less
+            // than one pixel a row across, needs none.
             Edge& e = edges[waiting];
             const long long den = e.bottom - e.top;
-            const long long num = static_cast<long long>(e.x) * den + static_cast<long long>(y - e.top) * e.run;
-            e.at = FloorDiv(num, den);
-            e.rest = num - e.at * den;
-            e.stepAt = FloorDiv(e.run, den);
+            if (y == e.top) {
+                e.at = e.x;
+                e.rest = 0;
+            } else {
+                const long long num = static_cast<long long>(e.x) * den + static_cast<long long>(y - e.top) * e.run;
+                e.at = FloorDiv(num, den);
+                e.rest = num - e.at * den;
+            }
+            if (e.run >= 0 && e.run < den) {
+                e.stepAt = 0;
+            } else if (e.run < 0 && -static_cast<long long>(e.run) < den) {
+                e.stepAt = -1;
+            } else {
+                e.stepAt = FloorDiv(e.run, den);
+            }
             e.stepRest = e.run - e.stepAt * den;
         }
         crossings.clear();

@@ -227,6 +227,9 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
     RECT painted{rightmost + 1, bottom + 1, leftmost, top};
     top = std::max(top, 0);
     bottom = std::min(bottom, s->height - 1);
+    // The edges a scan line crosses, those ended dropped as it goes.
+    static std::vector<Edge> active;
+    active.clear();
     std::size_t waiting = 0;  // edges before this one have started
     for (int y = top; y <= bottom; ++y) {
         for (; waiting < edges.size() && edges[waiting].top <= y; ++waiting) {
@@ -251,12 +254,13 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
                 e.stepAt = FloorDiv(e.run, den);
             }
             e.stepRest = e.run - e.stepAt * den;
+            // Half-open in y, so a vertex shared by two edges counts once.
+            if (y < e.bottom) active.push_back(e);
         }
         crossings.clear();
-        for (std::size_t i = 0; i < waiting; ++i) {
-            Edge& e = edges[i];
-            // Half-open in y, so a vertex shared by two edges counts once.
-            if (y >= e.bottom) continue;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < active.size(); ++i) {
+            Edge e = active[i];
             const long long den = e.bottom - e.top;
             const Crossing c{e.at, e.rest, den};
             // Few crossings a row: sorted as they come.
@@ -274,7 +278,9 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
                 ++e.at;
                 e.rest -= den;
             }
+            if (y + 1 < e.bottom) active[kept++] = e;
         }
+        active.resize(kept);
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const long long left = std::max(crossings[i].at + (crossings[i].rest != 0), -1LL);
             const long long right = std::min(crossings[i + 1].at, static_cast<long long>(s->width));

@@ -227,16 +227,21 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
     RECT painted{rightmost + 1, bottom + 1, leftmost, top};
     top = std::max(top, 0);
     bottom = std::min(bottom, s->height - 1);
-    // The edges a scan line crosses, those ended dropped as it goes.
+    // The edges a scan line crosses, those ended dropped as it goes, and
+    // their crossings: never more than there are edges, so sized once here.
     static std::vector<Edge> active;
-    active.clear();
+    if (active.size() < edges.size()) {
+        active.resize(edges.size());
+        crossings.resize(edges.size());
+    }
+    std::size_t live = 0;
     std::size_t waiting = 0;  // edges before this one have started
     for (int y = top; y <= bottom; ++y) {
         for (; waiting < edges.size() && edges[waiting].top <= y; ++waiting) {
             // The crossing on the first scan line the edge meets and its step.
             // Divisions are slow: the usual edge, met at its top and less
             // than one pixel a row across, needs none.
-            Edge& e = edges[waiting];
+            Edge e = edges[waiting];
             const long long den = e.bottom - e.top;
             if (y == e.top) {
                 e.at = e.x;
@@ -255,17 +260,15 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
             }
             e.stepRest = e.run - e.stepAt * den;
             // Half-open in y, so a vertex shared by two edges counts once.
-            if (y < e.bottom) active.push_back(e);
+            if (y < e.bottom) active[live++] = e;
         }
-        crossings.clear();
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < active.size(); ++i) {
+        std::size_t found = 0, kept = 0;
+        for (std::size_t i = 0; i < live; ++i) {
             Edge e = active[i];
             const long long den = e.bottom - e.top;
             const Crossing c{e.at, e.rest, den};
             // Few crossings a row: sorted as they come.
-            std::size_t at = crossings.size();
-            crossings.push_back(c);
+            std::size_t at = found++;
             while (at > 0 && Before(c, crossings[at - 1])) {
                 crossings[at] = crossings[at - 1];
                 --at;
@@ -280,8 +283,8 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
             }
             if (y + 1 < e.bottom) active[kept++] = e;
         }
-        active.resize(kept);
-        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        live = kept;
+        for (std::size_t i = 0; i + 1 < found; i += 2) {
             const long long left = std::max(crossings[i].at + (crossings[i].rest != 0), -1LL);
             const long long right = std::min(crossings[i + 1].at, static_cast<long long>(s->width));
             if (left > right) continue;

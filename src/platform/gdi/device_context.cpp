@@ -41,9 +41,13 @@ HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip) {
     DeviceContext dc = DefaultContext();
     dc.surface = surface;
     dc.origin = origin;
-    dc.baseClip = clip;
-    UpdateClip(dc);
-    return AddDC(std::move(dc));
+    // The regions are filled in the slot, in the storage it kept.
+    const HDC h = AddDC(std::move(dc));
+    if (DeviceContext* made = FindDC(h)) {
+        made->baseClip = clip;
+        UpdateClip(*made);
+    }
+    return h;
 }
 
 void DestroySurfaceDC(HDC h) {
@@ -79,8 +83,10 @@ HDC CreateCompatibleDC(HDC like) {
     DeviceContext dc = gdi::DefaultContext();
     dc.memory = true;
     dc.bitmap = gdi::DefaultBitmap();
-    gdi::UpdateClip(dc);
-    return gdi::AddDC(std::move(dc));
+    // The clip is made in the slot, in the storage it kept.
+    const HDC h = gdi::AddDC(std::move(dc));
+    if (DeviceContext* made = FindDC(h)) gdi::UpdateClip(*made);
+    return h;
 }
 
 BOOL DeleteDC(HDC h) {

@@ -13,6 +13,23 @@ struct Entry {
     bool stock;
 };
 
+// How a reused slot takes its new value and how a freed one lets the old go.
+// An object goes at once (a bitmap's pixels with it).
+void Put(Entry& slot, Entry&& value) { slot = std::move(value); }
+void Vacate(Entry& slot) { slot = Entry{}; }
+
+// A context holds nothing to let go, and its slot keeps the storage of its
+// regions, so the next context made there (a memory context for each picture
+// drawn) allocates nothing.
+void Put(DeviceContext& slot, DeviceContext&& value) {
+    for (Region DeviceContext::*region : {&DeviceContext::baseClip, &DeviceContext::userClip, &DeviceContext::clip}) {
+        slot.*region = value.*region;  // the new rectangles, into the storage kept
+        std::swap(slot.*region, value.*region);
+    }
+    slot = std::move(value);
+}
+void Vacate(DeviceContext&) {}
+
 // Live values in slots, found from their handle in constant time. A handle is
 // a slot and that slot's generation, which grows each time the slot is reused,
 // so a deleted handle stays invalid instead of naming a newer object. Handle
@@ -31,7 +48,7 @@ public:
             slot = free_[freeHead_];
             freeHead_ = (freeHead_ + 1) % free_.size();
             --freeCount_;
-            slots_[slot]->value = std::move(value);
+            Put(slots_[slot]->value, std::move(value));
             slots_[slot]->live = true;
         }
         return (slots_[slot]->generation << kSlotBits | slot) + kFirstHandle;
@@ -47,7 +64,7 @@ public:
         if (!Find(h)) return;
         const std::size_t slot = (reinterpret_cast<std::uintptr_t>(h) - kFirstHandle) & kSlotMask;
         Slot& s = *slots_[slot];
-        s.value = T{};  // lets a bitmap's pixels go now
+        Vacate(s.value);
         s.live = false;
         s.generation = (s.generation + 1) & kGenerationMask;
         if (freeCount_ == free_.size()) {  // a full ring: unroll it into a larger one

@@ -15,7 +15,7 @@ std::optional<std::uint32_t> BrushPixel(HBRUSH brush) {
 }
 
 void FillSurfaceRect(const DeviceContext& dc, Surface& s, const RECT& r, std::uint32_t pixel) {
-    ForEachClippedSpan(dc, s, r, [pixel](std::uint32_t* first, std::uint32_t* last) { std::fill(first, last, pixel); });
+    ForEachClippedSpan(dc, s, r, [pixel](std::uint32_t* first, std::uint32_t* last) { FillRow(first, last, pixel); });
 }
 
 void FillSurfaceRect(const DeviceContext& dc, const RECT& r, std::uint32_t pixel) {
@@ -173,22 +173,30 @@ void Stroke::Closed(const POINT* points, int count) {
 
 namespace {
 
-// An edge's crossing of a scan line at x = num / den, den > 0.
-struct Crossing {
-    long long num;
-    long long den;
-};
-
-// An edge from (x, top) down to (x + run, bottom), bottom > top.
+// An edge from (x, top) down to (x + run, bottom), bottom > top. Once a scan
+// line reaches it, it carries its crossing x = at + rest / den exactly, with
+// 0 <= rest < den, and steps it a row at a time without dividing.
 struct Edge {
     int top;
     int bottom;
     int x;
     int run;
+    long long at = 0;
+    long long rest = 0;
+    long long stepAt = 0;  // run / den as stepAt + stepRest / den, 0 <= stepRest < den
+    long long stepRest = 0;
+};
+
+// Where an edge crosses a scan line: at + rest / den.
+struct Crossing {
+    long long at;
+    long long rest;
+    long long den;
 };
 
 long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
+
+bool Before(const Crossing& p, const Crossing& q) { return p.at != q.at ? p.at < q.at : p.rest * q.den < q.rest * p.den; }
 
 }  // namespace
 
@@ -219,31 +227,69 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
     RECT painted{rightmost + 1, bottom + 1, leftmost, top};
     top = std::max(top, 0);
     bottom = std::min(bottom, s->height - 1);
+    // The edges a scan line crosses, those ended dropped as it goes, and
+    // their crossings: never more than there are edges, so sized once here.
+    static std::vector<Edge> active;
+    if (active.size() < edges.size()) {
+        active.resize(edges.size());
+        crossings.resize(edges.size());
+    }
+    std::size_t live = 0;
     std::size_t waiting = 0;  // edges before this one have started
     for (int y = top; y <= bottom; ++y) {
-        while (waiting < edges.size() && edges[waiting].top <= y) ++waiting;
-        crossings.clear();
-        for (std::size_t i = 0; i < waiting; ++i) {
-            const Edge& e = edges[i];
-            // Half-open in y, so a vertex shared by two edges counts once.
-            if (y >= e.bottom) continue;
+        for (; waiting < edges.size() && edges[waiting].top <= y; ++waiting) {
+            // The crossing on the first scan line the edge meets and its step.
+            // Divisions are slow: the usual edge, met at its top and less
+            // than one pixel a row across, needs none.
+            Edge e = edges[waiting];
             const long long den = e.bottom - e.top;
-            const Crossing c{static_cast<long long>(e.x) * den + static_cast<long long>(y - e.top) * e.run, den};
+            if (y == e.top) {
+                e.at = e.x;
+                e.rest = 0;
+            } else {
+                const long long num = static_cast<long long>(e.x) * den + static_cast<long long>(y - e.top) * e.run;
+                e.at = FloorDiv(num, den);
+                e.rest = num - e.at * den;
+            }
+            if (e.run >= 0 && e.run < den) {
+                e.stepAt = 0;
+            } else if (e.run < 0 && -static_cast<long long>(e.run) < den) {
+                e.stepAt = -1;
+            } else {
+                e.stepAt = FloorDiv(e.run, den);
+            }
+            e.stepRest = e.run - e.stepAt * den;
+            // Half-open in y, so a vertex shared by two edges counts once.
+            if (y < e.bottom) active[live++] = e;
+        }
+        std::size_t found = 0, kept = 0;
+        for (std::size_t i = 0; i < live; ++i) {
+            Edge e = active[i];
+            const long long den = e.bottom - e.top;
+            const Crossing c{e.at, e.rest, den};
             // Few crossings a row: sorted as they come.
-            std::size_t at = crossings.size();
-            crossings.push_back(c);
-            while (at > 0 && c.num * crossings[at - 1].den < crossings[at - 1].num * c.den) {
+            std::size_t at = found++;
+            while (at > 0 && Before(c, crossings[at - 1])) {
                 crossings[at] = crossings[at - 1];
                 --at;
             }
             crossings[at] = c;
+            // On to the next scan line: x grows by run / den.
+            e.at += e.stepAt;
+            e.rest += e.stepRest;
+            if (e.rest >= den) {
+                ++e.at;
+                e.rest -= den;
+            }
+            if (y + 1 < e.bottom) active[kept++] = e;
         }
-        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            const long long left = std::max(CeilDiv(crossings[i].num, crossings[i].den), -1LL);
-            const long long right = std::min(FloorDiv(crossings[i + 1].num, crossings[i + 1].den), static_cast<long long>(s->width));
+        live = kept;
+        for (std::size_t i = 0; i + 1 < found; i += 2) {
+            const long long left = std::max(crossings[i].at + (crossings[i].rest != 0), -1LL);
+            const long long right = std::min(crossings[i + 1].at, static_cast<long long>(s->width));
             if (left > right) continue;
             if (unclipped) {
-                std::fill(s->Row(y) + left, s->Row(y) + right + 1, pixel);
+                FillRow(s->Row(y) + left, s->Row(y) + right + 1, pixel);
                 painted = RECT{std::min<LONG>(painted.left, static_cast<LONG>(left)), std::min<LONG>(painted.top, y),
                                std::max<LONG>(painted.right, static_cast<LONG>(right) + 1), std::max<LONG>(painted.bottom, y + 1)};
             } else {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/gdi/object_table.h"
@@ -13,6 +14,16 @@ namespace gdi {
 // The colour a brush paints; nothing for a hollow or unknown brush. A brush
 // value of 1..COLOR_COUNT stands for system colour (value - 1).
 std::optional<std::uint32_t> BrushPixel(HBRUSH brush);
+
+// Sets every pixel of [first, last) to `pixel`, eight at a time: blocks the
+// compiler turns into wide stores, where a plain loop stays one pixel a store.
+inline void FillRow(std::uint32_t* first, std::uint32_t* last, std::uint32_t pixel) {
+    for (; last - first >= 8; first += 8) {
+        const std::uint32_t block[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+        std::memcpy(first, block, sizeof block);
+    }
+    for (; first < last; ++first) *first = pixel;
+}
 
 // Applies `op` to every pixel of `r` that lies in the clip.
 template <class Op>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "canvas.h"
 #include "platform/gdi/surface.h"
@@ -92,6 +93,43 @@ TEST(GdiHandles, ManyComingAndGoingKeepHandlesSmallAndDistinct) {
     EXPECT_TRUE(Rectangle(viaMessage, 0, 0, 1, 1));
     EXPECT_FALSE(Rectangle(first, 0, 0, 1, 1));
     DeleteDC(dc);
+}
+
+// Slots of deleted contexts are reused: a new context must start with none of
+// the clip, origin or objects the last one in its slot had.
+TEST(GdiHandles, AContextInAReusedSlotStartsAfresh) {
+    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 4, 1);
+    gdi::Surface surface;
+    surface.Resize(4, 1, 0xFFFFFF);
+    HRGN middle = CreateRectRgn(1, 0, 3, 1);
+    for (int i = 0; i < 200; ++i) {  // enough to come round every resting slot
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+        SelectClipRgn(dc, middle);
+        SetViewportOrg(dc, 1, 0);
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        DeleteDC(dc);
+    }
+    for (int i = 0; i < 200; ++i) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ original = SelectObject(dc, bitmap);
+        ASSERT_NE(original, nullptr);
+        PatBlt(dc, 0, 0, 4, 1, WHITENESS);
+        Rectangle(dc, 0, 0, 4, 1);  // the default black pen and white brush, at (0, 0)
+        SelectObject(dc, original);
+        DeleteDC(dc);
+        const gdi::Surface& s = *gdi::BitmapSurface(bitmap);
+        ASSERT_EQ(std::vector<std::uint32_t>(s.pixels.begin(), s.pixels.end()), (std::vector<std::uint32_t>(4, 0)));
+
+        gdi::Region left(RECT{0, 0, 2, 1});
+        HDC window = gdi::CreateSurfaceDC(&surface, POINT{0, 0}, left);
+        PatBlt(window, 0, 0, 4, 1, BLACKNESS);
+        gdi::DestroySurfaceDC(window);
+        ASSERT_EQ(surface.pixels, (std::vector<std::uint32_t>{0, 0, 0xFFFFFF, 0xFFFFFF}));
+    }
+    DeleteObject(middle);
+    DeleteObject(bitmap);
 }
 
 TEST(GdiBitmaps, ResourcesLoadAsFreshCopies) {

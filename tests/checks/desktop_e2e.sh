@@ -64,18 +64,7 @@ xdotool mousemove --window "$window_id" 1200 900
 xdotool windowfocus --sync "$window_id"
 first=$(date +%s)
 xdotool key Return
-seed=""
-for _ in $(seq 100); do
-    sleep 0.2
-    for t in $(seq "$first" "$(date +%s)"); do
-        [ -f "$work/stage$t.png" ] || reference "stage$t" "$t" 'key Enter' 'wait 3000'
-        if shows "stage$t" 320 240; then
-            seed=$t
-            break 2
-        fi
-    done
-done
-[ -n "$seed" ] || fail "the window never showed the first stage of a second from $first on: $(cat "$work/why")"
+find_dealt_stage "$first" 320 240
 
 # A free square of that stage (screen point of its middle), found by the runner.
 # (the queue moves up when a piece is laid)

@@ -36,18 +36,7 @@ mkdir -p "$work/headless"
 xdotool mousemove --window "$window_id" 640 480
 first=$(date +%s)
 xdotool key Return
-seed=""
-for _ in $(seq 100); do
-    sleep 0.2
-    for t in $(seq "$first" "$(date +%s)"); do
-        [ -f "$work/stage$t.png" ] || reference "stage$t" "$t" 'key Enter' 'wait 3000'
-        if shows "stage$t"; then
-            seed=$t
-            break 2
-        fi
-    done
-done
-[ -n "$seed" ] || fail "the window never showed the first stage of a second from $first on: $(cat "$work/why")"
+find_dealt_stage "$first"
 
 # Placements that let the liquid score before it spills (a score enters the
 # table): the runner tries the Start's neighbours, after laying a few pieces

@@ -37,3 +37,24 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb could not be started: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
+
+# Sets $seed to the second the first stage was dealt in, from FIRST on (the
+# clock's second when Enter closed the About box): each candidate second's
+# screen is made by the check's own `reference` and compared by its `shows`,
+# which gets the further arguments.
+find_dealt_stage() {  # FIRST [SHOWS ARGUMENTS...]
+    local first=$1 t
+    shift
+    seed=""
+    for _ in $(seq 100); do
+        sleep 0.2
+        for t in $(seq "$first" "$(date +%s)"); do
+            [ -f "$work/stage$t.png" ] || reference "stage$t" "$t" 'key Enter' 'wait 3000'
+            if shows "stage$t" "$@"; then
+                seed=$t
+                return 0
+            fi
+        done
+    done
+    fail "the window never showed the first stage of a second from $first on: $(cat "$work/why")"
+}

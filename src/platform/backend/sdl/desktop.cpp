@@ -119,7 +119,6 @@ public:
     Desktop(SDL_Window* window, int scale, std::function<std::vector<std::uint32_t>()> icon)
         : window_(window), windowScale_(scale), icon_(std::move(icon)) {
         Layout();
-        gamepads_.Start();
     }
 
     ~Desktop() override {
@@ -179,8 +178,17 @@ public:
     bool Fullscreen() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
     void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) override {
+        const bool first = screen_ == nullptr;
         screen_ = &screen;
         if (icon_) ShowIcon();
+        if (first) {
+            // The first picture goes out whole, black border and all, in one
+            // update; only then are the pads looked for (SDL scans the
+            // devices), so nothing slow stands before it.
+            Redraw();
+            gamepads_.Start();
+            return;
+        }
         if (surface_ == nullptr) return;
         shownRects_.clear();
         for (const RECT& d : dirty) {
@@ -314,15 +322,18 @@ private:
         }
     }
 
-    // Everything again: after an expose or a change of size.
+    // Everything again: after an expose or a change of size. Before the
+    // first picture there is nothing to show: the window is mapped before
+    // the game has drawn, and sending it black first would only delay that
+    // picture by a whole window's upload.
     void Redraw() {
-        if (surface_ == nullptr) return;
-        SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-        if (screen_ != nullptr) {
-            const int w = std::min({kWidth, screen_->width, (surface_->w - x0_) / scale_});
-            const int h = std::min({kHeight, screen_->height, (surface_->h - y0_) / scale_});
-            if (w > 0 && h > 0) ScaleArea(*screen_, SDL_Rect{0, 0, w, h});
-        }
+        if (surface_ == nullptr || screen_ == nullptr) return;
+        const int w = std::min({kWidth, screen_->width, (surface_->w - x0_) / scale_});
+        const int h = std::min({kHeight, screen_->height, (surface_->h - y0_) / scale_});
+        // Black only where the picture leaves a border.
+        if (x0_ != 0 || y0_ != 0 || w * scale_ != surface_->w || h * scale_ != surface_->h)
+            SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        if (w > 0 && h > 0) ScaleArea(*screen_, SDL_Rect{0, 0, w, h});
         SDL_UpdateWindowSurface(window_);
     }
 

@@ -8,17 +8,19 @@
 # Painting is set against memcpy of the same bytes, stage generation against a
 # plain C version of the same draws (bench/stage_baseline.c).
 # FLOXAR=path measures another binary of the program (an older build, say).
-# BENCH_PLAY_SECONDS and BENCH_IDLE_SECONDS set how long each figure is taken.
+# BENCH_PLAY_SECONDS and BENCH_IDLE_SECONDS set how long each figure is taken,
+# BENCH_FIRST_FRAME_RUNS how many starts the first-frame figures are taken from.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 floxar=${FLOXAR:-$build/floxar}
 play=${BENCH_PLAY_SECONDS:-10}
 idle=${BENCH_IDLE_SECONDS:-30}
+runs=${BENCH_FIRST_FRAME_RUNS:-7}
 hz=$(getconf CLK_TCK)
 fail() { echo "bench: $*" >&2; exit 1; }
 [ -x "$floxar" ] || fail "$floxar was not built"
-for tool in Xvfb xdotool xwd xwininfo cc; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
+for tool in Xvfb xdotool xwininfo cc; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 
 work=$(mktemp -d)
 pids=()
@@ -34,6 +36,9 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb could not be started"
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy  # sound on, with a device that pulls like a real one
+
+cc -O2 -o "$work/first_frame" "$here/first_frame.c" -lX11 -lXext -lXdamage 2>"$work/first_frame.log" ||
+    fail "bench/first_frame.c did not build (libx11-dev, libxext-dev, libxdamage-dev): $(cat "$work/first_frame.log")"
 
 rows=()
 # Each figure is shown as it is taken, and all again in one table at the end.
@@ -81,32 +86,38 @@ settle() {  # PID
 }
 peak_mb() { awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
 
-# Starts NAME's window (COMMAND...), sets $pid and $window, and $first_ms to the
-# time from exec to the first picture with anything but black in it.
+# Starts NAME's window (COMMAND...), sets $pid and $window, and $first to the
+# time from exec to the first picture with anything but black in it, as the X
+# server saw it, followed by how much of it the program ran on a CPU and how
+# much it stood ready while others had the CPUs (bench/first_frame.c).
 launch() {  # NAME COMMAND...
     local name=$1
     shift
-    local t0
-    t0=$(date +%s%N)
-    "$@" >"$work/$name.log" 2>&1 &
-    pid=$!
+    "$work/first_frame" "$@" >"$work/$name.first" 2>"$work/$name.log" || fail "$name showed nothing: $(cat "$work/$name.log")"
+    first="$(sed -n 1p "$work/$name.first") $(sed -n 3p "$work/$name.first")"
+    pid=$(sed -n 2p "$work/$name.first")
     pids+=("$pid")
     window=""
-    for _ in $(seq 1000); do
+    for _ in $(seq 200); do
         window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) && [ -n "$window" ] && break
-        sleep 0.005
+        sleep 0.01
     done
     [ -n "$window" ] || fail "$name showed no window: $(cat "$work/$name.log")"
-    local size
-    for _ in $(seq 200); do
-        size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w * h * 4}')
-        if [ "$(xwd -id "$window" -silent 2>/dev/null | tail -c "$size" | tr -d '\000' | wc -c)" -gt 0 ]; then
-            first_ms=$((($(date +%s%N) - t0) / 1000000))
-            return 0
-        fi
-        sleep 0.005
+}
+# The first frame of RUNS fresh starts: the median with the fastest and the
+# slowest, and the median start's time on a CPU and waiting for one. One
+# start says little on a shared machine.
+first_frames() {  # NAME COMMAND...
+    local name=$1 times=()
+    shift
+    for _ in $(seq "$runs"); do
+        launch "$name" "$@"
+        times+=("$first")
+        stop "$pid"
     done
-    fail "$name never drew anything"
+    printf '%s\n' "${times[@]}" | sort -n |
+        awk '{t[NR] = $0} END {split(t[int((NR + 1) / 2)], m); split(t[1], lo); split(t[NR], hi)
+             printf "%d ms (%d-%d; on CPU %d, waiting for one %d)", m[1], lo[1], hi[1], m[2], m[3]}'
 }
 stop() {  # a program held up by a dialog is not waited for
     kill "$1" 2>/dev/null || true
@@ -119,8 +130,8 @@ stop() {  # a program held up by a dialog is not waited for
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 for scale in 1 2 4; do
+    [ "$scale" -eq 2 ] && row "Floxar exec to first frame (--scale 2)" "$(first_frames floxar "$floxar" --scale 2)" "goal < 150 ms"
     launch "floxar$scale" "$floxar" --scale "$scale"
-    [ "$scale" -eq 2 ] && row "Floxar exec to first frame (--scale 2)" "$first_ms ms" "goal < 150 ms"
     if [ "$scale" -eq 2 ]; then
         settled=$(settle "$pid")
         row "Floxar wake-ups, About box, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0 (sound let go after $settled)"
@@ -151,16 +162,14 @@ done
 
 # --- The floor: a bare SDL window of the same size, measured the same way ----
 if cc -O2 -o "$work/bare_window" "$here/bare_window.c" $(pkg-config --cflags --libs sdl2) 2>"$work/bare.log"; then
-    launch bare "$work/bare_window"
-    row "bare SDL window, exec to first frame" "$first_ms ms" "floor of this machine"
-    stop "$pid"
+    row "bare SDL window, exec to first frame" "$(first_frames bare "$work/bare_window")" "floor of this machine"
 fi
 
 # --- The peer ---------------------------------------------------------------
 peer=/usr/games/pipenightdreams
 if [ -x "$peer" ]; then
+    row "peer exec to first frame" "$(first_frames peer "$peer")" "reference"
     launch peer "$peer"
-    row "peer exec to first frame" "$first_ms ms" "reference"
     xdotool windowfocus --sync "$window" key Return
     sleep 3
     row "peer running, after Return" "$(cpu_percent "$pid" "$play")" "reference"

@@ -20,32 +20,42 @@ void EmptyBoard() {
         for (Cell& cell : column) cell = {PIECE_EMPTY, 0};
 }
 
-// One layout attempt on a bitmap of occupied squares: a byte per column, a bit
-// per row. Only the draws and their order must match play; the game record is
-// written once, from the attempt that passes.
+// One layout attempt on bitmaps of the board: a byte per column, a bit per
+// row. Only the draws and their order must match play; the squares go
+// straight into the placement list, the piece types once the attempt passes.
 struct Attempt {
-    std::uint8_t occupied[16];
-    int count;
-    int col[PLACEMENT_ROOM], row[PLACEMENT_ROOM];
+    // Unions of whole columns, read as two words once the attempt is made.
+    alignas(8) std::uint8_t occupied[16];
+    alignas(8) std::uint8_t room[16];  // squares in front of an opening, which must stay empty
 
     // Column first, then row, both drawn anew until the square is free.
-    void Place(RandomStream& random, int columns, int offset) {
+    template <int columns, int offset>
+    PlacementEntry& Place(RandomStream& random, PlacementEntry& at) {
         int c, r;
         do {
             random.Pair(columns, c, BOARD_ROWS, r);
             c += offset;
         } while (occupied[c] >> r & 1);
         occupied[c] = static_cast<std::uint8_t>(occupied[c] | 1u << r);
-        col[count] = c;
-        row[count] = r;
-        ++count;
+        at.col = static_cast<word>(c);
+        at.row = static_cast<word>(r);
+        return at;
     }
 
-    // Every square in rows r-1..r+1 (kept on the board) at the given column offsets is empty.
+    // Rows r-1..r+1 (those on the board) at the given column offsets.
     template <int... offsets>
-    bool RoomAround(int i) const {
-        const unsigned rows = (7u << row[i] >> 1) & 0xFFu;
-        return ((occupied[col[i] + offsets] & rows) | ...) == 0;
+    void KeepRoom(const PlacementEntry& at) {
+        const auto rows = static_cast<std::uint8_t>(7u << at.row >> 1);
+        ((room[at.col + offsets] |= rows), ...);
+    }
+
+    // Every square in front of an opening is empty: the test of the whole
+    // attempt in one step, however the pieces fell.
+    bool Roomy() const {
+        std::uint64_t o[2], k[2];
+        std::memcpy(o, occupied, sizeof o);
+        std::memcpy(k, room, sizeof k);
+        return ((o[0] & k[0]) | (o[1] & k[1])) == 0;
     }
 };
 
@@ -65,50 +75,41 @@ void ResetStageState() {
 }
 
 long MakeLayout() {
-    const int blocks = stageTable.blocks9[game.stage] + stageTable.blocks10[game.stage] + stageTable.blocks11[game.stage];
+    const int blocks9 = stageTable.blocks9[game.stage], blocks10 = stageTable.blocks10[game.stage];
+    const int blocks = blocks9 + blocks10 + stageTable.blocks11[game.stage];
     const int liquids = game.flowsRunning, passes = game.passCount;
     const int firstStart = blocks, firstFinish = firstStart + liquids, firstPass = firstFinish + liquids, total = firstPass + passes;
+    PlacementEntry* const list = game.placements;
     RandomStream random;
     Attempt a;
     long attempts = 0;
-    bool roomy;
     do {
         ++attempts;
         std::memset(a.occupied, 0, sizeof a.occupied);
-        a.count = 0;
-        for (int i = 0; i < blocks; ++i) a.Place(random, BLOCK_COLUMNS, BLOCK_OFFSET);
-        for (int i = 0; i < liquids; ++i) a.Place(random, START_COLUMNS, START_OFFSET);
-        for (int i = 0; i < liquids; ++i) a.Place(random, FINISH_COLUMNS, FINISH_OFFSET);
-        for (int i = 0; i < passes; ++i) a.Place(random, PASS_COLUMNS, PASS_OFFSET);
-        roomy = true;
-        for (int i = firstStart; i < firstFinish && roomy; ++i) roomy = a.RoomAround<1, 2>(i);
-        for (int i = firstFinish; i < firstPass && roomy; ++i) roomy = a.RoomAround<-1, -2>(i);
-        for (int i = firstPass; i < total && roomy; ++i) roomy = a.RoomAround<-2, -1, 1, 2>(i);
-    } while (!roomy);
+        std::memset(a.room, 0, sizeof a.room);
+        for (int i = 0; i < firstStart; ++i) a.Place<BLOCK_COLUMNS, BLOCK_OFFSET>(random, list[i]);
+        for (int i = firstStart; i < firstFinish; ++i) a.KeepRoom<1, 2>(a.Place<START_COLUMNS, START_OFFSET>(random, list[i]));
+        for (int i = firstFinish; i < firstPass; ++i) a.KeepRoom<-1, -2>(a.Place<FINISH_COLUMNS, FINISH_OFFSET>(random, list[i]));
+        for (int i = firstPass; i < total; ++i) a.KeepRoom<-2, -1, 1, 2>(a.Place<PASS_COLUMNS, PASS_OFFSET>(random, list[i]));
+    } while (!a.Roomy());
     random.Commit();
 
     // The pieces in the order they were placed: blocks of each kind, starts, finishes, passes.
-    word pieces[PLACEMENT_ROOM];
-    int n = 0;
-    for (int kind = 0; kind < 3; ++kind) {
-        const int count = (kind == 0 ? stageTable.blocks9 : kind == 1 ? stageTable.blocks10 : stageTable.blocks11)[game.stage];
-        for (int i = 0; i < count; ++i) pieces[n++] = static_cast<word>(PIECE_BLOCK_A + kind);
-    }
-    for (int i = 0; i < liquids; ++i) pieces[n++] = static_cast<word>(PIECE_START + i);
-    for (int i = 0; i < liquids; ++i) pieces[n++] = static_cast<word>(PIECE_FINISH + i);
-    for (int i = 0; i < passes; ++i) pieces[n++] = static_cast<word>(PIECE_PASS + i);
-    for (int i = 0; i < total; ++i) game.placements[i] = {static_cast<word>(a.col[i]), static_cast<word>(a.row[i]), pieces[i]};
+    for (int i = 0; i < blocks; ++i) list[i].piece = static_cast<word>(PIECE_BLOCK_A + (i >= blocks9) + (i >= blocks9 + blocks10));
+    for (int i = 0; i < liquids; ++i) list[firstStart + i].piece = static_cast<word>(PIECE_START + i);
+    for (int i = 0; i < liquids; ++i) list[firstFinish + i].piece = static_cast<word>(PIECE_FINISH + i);
+    for (int i = 0; i < passes; ++i) list[firstPass + i].piece = static_cast<word>(PIECE_PASS + i);
     game.placementCount = static_cast<word>(total);
     game.pendingPassMask = 0;
     for (int i = 0; i < liquids; ++i) {
         Flow& flow = game.flows[i];
-        flow.startCol = flow.headCol = static_cast<word>(a.col[firstStart + i]);
-        flow.startRow = flow.headRow = static_cast<word>(a.row[firstStart + i]);
+        flow.startCol = flow.headCol = list[firstStart + i].col;
+        flow.startRow = flow.headRow = list[firstStart + i].row;
         flow.direction = DIR_RIGHT;
     }
     for (int i = 0; i < passes; ++i) {
-        game.flows[i].passCol = static_cast<word>(a.col[firstPass + i]);
-        game.flows[i].passRow = static_cast<word>(a.row[firstPass + i]);
+        game.flows[i].passCol = list[firstPass + i].col;
+        game.flows[i].passRow = list[firstPass + i].row;
         game.pendingPassMask |= ColourTagBit(i, 0xFFFF);
     }
     // The attempts never touched the board: it stays as empty as

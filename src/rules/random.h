@@ -22,18 +22,26 @@ inline int NextRandom() {  // 0..32767
 inline int RandomChoice(int n) { return random_detail::Scaled(random_detail::state = random_detail::state * random_detail::MUL + random_detail::ADD, n); }  // one draw scaled to 0..n-1
 
 // The same sequence with the state held locally; Commit hands it back.
+// Held as u = 4 x state + C modulo 2^34, a step is one multiplication
+// (u' = MUL x u), so the chain from draw to draw is a single multiply;
+// C x (MUL - 1) / 4 = ADD modulo 2^32 makes that the same step.
 class RandomStream {
 public:
-    RandomStream() : state_(random_detail::state) {}
-    void Commit() const { random_detail::state = state_; }
+    RandomStream() : u_(4 * std::uint64_t{random_detail::state} + C) {}
+    void Commit() const { random_detail::state = State(u_); }
     // Two consecutive draws, scaled to 0..n1-1 and 0..n2-1.
     void Pair(int n1, int& first, int n2, int& second) {
-        const std::uint32_t a = state_ * random_detail::MUL + random_detail::ADD;
-        state_ = state_ * random_detail::MUL2 + random_detail::ADD2;
-        first = random_detail::Scaled(a, n1);
-        second = random_detail::Scaled(state_, n2);
+        const std::uint64_t a = u_ * random_detail::MUL;
+        u_ *= MUL2;
+        first = random_detail::Scaled(State(a), n1);
+        second = random_detail::Scaled(State(u_), n2);
     }
 
 private:
-    std::uint32_t state_;
+    static constexpr std::uint64_t C = 991881029u;
+    static constexpr std::uint64_t MUL2 = std::uint64_t{random_detail::MUL} * random_detail::MUL;  // modulo 2^34, not 2^32
+    static_assert(static_cast<std::uint32_t>(C * ((random_detail::MUL - 1) / 4)) == random_detail::ADD && random_detail::ADD2 == random_detail::MUL + 1);
+    static constexpr std::uint32_t State(std::uint64_t u) { return static_cast<std::uint32_t>((u - C) >> 2); }  // bits 2..33
+
+    std::uint64_t u_;  // only its low 34 bits count
 };

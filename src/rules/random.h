@@ -9,7 +9,7 @@ inline std::uint32_t state;
 constexpr std::uint32_t MUL = 22695477u, ADD = 1u;
 // Two steps at once: the second draw of a pair does not wait for the first.
 constexpr std::uint32_t MUL2 = MUL * MUL, ADD2 = MUL * ADD + ADD;
-constexpr int Scaled(std::uint32_t s, int n) { return static_cast<int>(((s >> 16) & 0x7FFFu) * static_cast<std::uint32_t>(n) >> 15); }
+constexpr unsigned Scaled(std::uint32_t s, unsigned n) { return ((s >> 16) & 0x7FFFu) * n >> 15; }
 }  // namespace random_detail
 
 inline void SeedRandom(std::uint16_t seed) { random_detail::state = seed; }  // low half; the high half becomes 0
@@ -19,7 +19,7 @@ inline int NextRandom() {  // 0..32767
     return static_cast<int>((random_detail::state >> 16) & 0x7FFF);
 }
 
-inline int RandomChoice(int n) { return random_detail::Scaled(random_detail::state = random_detail::state * random_detail::MUL + random_detail::ADD, n); }  // one draw scaled to 0..n-1
+inline int RandomChoice(int n) { return static_cast<int>(random_detail::Scaled(random_detail::state = random_detail::state * random_detail::MUL + random_detail::ADD, static_cast<unsigned>(n))); }  // one draw scaled to 0..n-1
 
 // The same sequence with the state held locally; Commit hands it back.
 // Held as u = 4 x state + C modulo 2^34, a step is one multiplication
@@ -30,7 +30,7 @@ public:
     RandomStream() : u_(4 * std::uint64_t{random_detail::state} + C) {}
     void Commit() const { random_detail::state = State(u_); }
     // Two consecutive draws, scaled to 0..n1-1 and 0..n2-1.
-    void Pair(int n1, int& first, int n2, int& second) {
+    void Pair(unsigned n1, unsigned& first, unsigned n2, unsigned& second) {
         const std::uint64_t a = u_ * random_detail::MUL;
         u_ *= MUL2;
         first = random_detail::Scaled(State(a), n1);

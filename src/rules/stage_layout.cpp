@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int START_COLUMNS = 13, START_OFFSET = 0;
-constexpr int FINISH_COLUMNS = 13, FINISH_OFFSET = 2;
-constexpr int PASS_COLUMNS = 9, PASS_OFFSET = 3;
-constexpr int BLOCK_COLUMNS = 15, BLOCK_OFFSET = 0;
+constexpr unsigned START_COLUMNS = 13, START_OFFSET = 0;
+constexpr unsigned FINISH_COLUMNS = 13, FINISH_OFFSET = 2;
+constexpr unsigned PASS_COLUMNS = 9, PASS_OFFSET = 3;
+constexpr unsigned BLOCK_COLUMNS = 15, BLOCK_OFFSET = 0;
 
 void EmptyBoard() {
     for (auto& column : game.board)
@@ -28,25 +28,28 @@ struct Attempt {
     alignas(8) std::uint8_t occupied[16];
     alignas(8) std::uint8_t room[16];  // squares in front of an opening, which must stay empty
 
+    struct Square {
+        unsigned col, row;
+    };
+
     // Column first, then row, both drawn anew until the square is free.
-    template <int columns, int offset>
-    PlacementEntry& Place(RandomStream& random, PlacementEntry& at) {
-        int c, r;
-        do {
-            random.Pair(columns, c, BOARD_ROWS, r);
-            c += offset;
-        } while (occupied[c] >> r & 1);
+    template <unsigned columns, unsigned offset>
+    Square Place(RandomStream& random, PlacementEntry& at) {
+        unsigned c, r;
+        do random.Pair(columns, c, BOARD_ROWS, r);
+        while (occupied[offset + c] >> r & 1);
+        c += offset;
         occupied[c] = static_cast<std::uint8_t>(occupied[c] | 1u << r);
         at.col = static_cast<word>(c);
         at.row = static_cast<word>(r);
-        return at;
+        return {c, r};
     }
 
     // Rows r-1..r+1 (those on the board) at the given column offsets.
     template <int... offsets>
-    void KeepRoom(const PlacementEntry& at) {
-        const auto rows = static_cast<std::uint8_t>(7u << at.row >> 1);
-        ((room[at.col + offsets] |= rows), ...);
+    void KeepRoom(Square s) {
+        const auto rows = static_cast<std::uint8_t>(7u << s.row >> 1);
+        ((room[s.col + offsets] |= rows), ...);
     }
 
     // Every square in front of an opening is empty: the test of the whole

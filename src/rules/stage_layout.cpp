@@ -1,6 +1,7 @@
 // The layout half of stage generation: works on the game record alone, so the
 // layout tool and the benchmark can run it without a window.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,42 @@ constexpr unsigned BLOCK_COLUMNS = 15, BLOCK_OFFSET = 0;
 void EmptyBoard() {
     for (auto& column : game.board)
         for (Cell& cell : column) cell = {PIECE_EMPTY, 0};
+}
+
+// What every layout of a stage shares: where each kind of piece begins in the
+// placement list, and the list itself with the piece types in the order they
+// are placed (blocks of each kind, starts, finishes, passes), the squares
+// left to the draws. Made once, copied whole at each layout.
+struct StagePlan {
+    int firstStart, firstFinish, firstPass, total;
+    uword passMask;  // the colours that have a Pass
+    PlacementEntry list[PLACEMENT_ROOM];
+};
+
+const StagePlan& PlanOf(int stage) {
+    static const auto plans = [] {
+        std::array<StagePlan, STAGE_COUNT> out{};
+        for (int s = 0; s < STAGE_COUNT; ++s) {
+            StagePlan& plan = out[s];
+            int n = 0;
+            const auto add = [&](int count, int piece, int step) {
+                for (int i = 0; i < count; ++i) plan.list[n++].piece = static_cast<word>(piece + i * step);
+            };
+            add(stageTable.blocks9[s], PIECE_BLOCK_A, 0);
+            add(stageTable.blocks10[s], PIECE_BLOCK_B, 0);
+            add(stageTable.blocks11[s], PIECE_BLOCK_C, 0);
+            plan.firstStart = n;
+            add(stageTable.liquids[s], PIECE_START, 1);
+            plan.firstFinish = n;
+            add(stageTable.liquids[s], PIECE_FINISH, 1);
+            plan.firstPass = n;
+            add(stageTable.passes[s], PIECE_PASS, 1);
+            plan.total = n;
+            for (int i = 0; i < stageTable.passes[s]; ++i) plan.passMask |= ColourTagBit(i, 0xFFFF);
+        }
+        return out;
+    }();
+    return plans[stage];
 }
 
 // One layout attempt on bitmaps of the board: a byte per column, a bit per
@@ -78,11 +115,10 @@ void ResetStageState() {
 }
 
 long MakeLayout() {
-    const int blocks9 = stageTable.blocks9[game.stage], blocks10 = stageTable.blocks10[game.stage];
-    const int blocks = blocks9 + blocks10 + stageTable.blocks11[game.stage];
-    const int liquids = game.flowsRunning, passes = game.passCount;
-    const int firstStart = blocks, firstFinish = firstStart + liquids, firstPass = firstFinish + liquids, total = firstPass + passes;
+    const StagePlan& plan = PlanOf(game.stage);
+    const int firstStart = plan.firstStart, firstFinish = plan.firstFinish, firstPass = plan.firstPass, total = plan.total;
     PlacementEntry* const list = game.placements;
+    std::memcpy(list, plan.list, sizeof plan.list);
     RandomStream random;
     Attempt a;
     long attempts = 0;
@@ -97,23 +133,17 @@ long MakeLayout() {
     } while (!a.Roomy());
     random.Commit();
 
-    // The pieces in the order they were placed: blocks of each kind, starts, finishes, passes.
-    for (int i = 0; i < blocks; ++i) list[i].piece = static_cast<word>(PIECE_BLOCK_A + (i >= blocks9) + (i >= blocks9 + blocks10));
-    for (int i = 0; i < liquids; ++i) list[firstStart + i].piece = static_cast<word>(PIECE_START + i);
-    for (int i = 0; i < liquids; ++i) list[firstFinish + i].piece = static_cast<word>(PIECE_FINISH + i);
-    for (int i = 0; i < passes; ++i) list[firstPass + i].piece = static_cast<word>(PIECE_PASS + i);
     game.placementCount = static_cast<word>(total);
-    game.pendingPassMask = 0;
-    for (int i = 0; i < liquids; ++i) {
+    game.pendingPassMask = plan.passMask;
+    for (int i = 0; i < firstFinish - firstStart; ++i) {
         Flow& flow = game.flows[i];
         flow.startCol = flow.headCol = list[firstStart + i].col;
         flow.startRow = flow.headRow = list[firstStart + i].row;
         flow.direction = DIR_RIGHT;
     }
-    for (int i = 0; i < passes; ++i) {
+    for (int i = 0; i < total - firstPass; ++i) {
         game.flows[i].passCol = list[firstPass + i].col;
         game.flows[i].passRow = list[firstPass + i].row;
-        game.pendingPassMask |= ColourTagBit(i, 0xFFFF);
     }
     // The attempts never touched the board: it stays as empty as
     // ResetStageState left it, for the fixed pieces fly in one by one.

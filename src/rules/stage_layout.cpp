@@ -66,7 +66,8 @@ struct Attempt {
     alignas(8) std::uint8_t room[16];  // squares in front of an opening, which must stay empty
 
     struct Square {
-        unsigned col, row;
+        std::size_t col;
+        unsigned row;
     };
 
     // Column first, then row, both drawn anew until the square is free.
@@ -82,11 +83,23 @@ struct Attempt {
         return {c, r};
     }
 
-    // Rows r-1..r+1 (those on the board) at the given column offsets.
+    // Rows r-1..r+1 (those on the board) in two neighbouring columns, the
+    // first of them at the given offset, for each offset.
     template <int... offsets>
     void KeepRoom(Square s) {
-        const auto rows = static_cast<std::uint8_t>(7u << s.row >> 1);
-        ((room[s.col + offsets] |= rows), ...);
+        static constexpr auto rows = [] {
+            std::array<std::uint16_t, BOARD_ROWS> out{};
+            for (unsigned r = 0; r < BOARD_ROWS; ++r) out[r] = static_cast<std::uint16_t>((7u << r >> 1 & 0xFFu) * 0x101u);
+            return out;
+        }();
+        const std::uint16_t around = rows[s.row];
+        const auto keep = [&](std::uint8_t* at) {
+            std::uint16_t kept;
+            std::memcpy(&kept, at, sizeof kept);
+            kept = static_cast<std::uint16_t>(kept | around);
+            std::memcpy(at, &kept, sizeof kept);
+        };
+        (keep(room + s.col + offsets), ...);
     }
 
     // Every square in front of an opening is empty: the test of the whole
@@ -127,9 +140,9 @@ long MakeLayout() {
         std::memset(a.occupied, 0, sizeof a.occupied);
         std::memset(a.room, 0, sizeof a.room);
         for (int i = 0; i < firstStart; ++i) a.Place<BLOCK_COLUMNS, BLOCK_OFFSET>(random, list[i]);
-        for (int i = firstStart; i < firstFinish; ++i) a.KeepRoom<1, 2>(a.Place<START_COLUMNS, START_OFFSET>(random, list[i]));
-        for (int i = firstFinish; i < firstPass; ++i) a.KeepRoom<-1, -2>(a.Place<FINISH_COLUMNS, FINISH_OFFSET>(random, list[i]));
-        for (int i = firstPass; i < total; ++i) a.KeepRoom<-2, -1, 1, 2>(a.Place<PASS_COLUMNS, PASS_OFFSET>(random, list[i]));
+        for (int i = firstStart; i < firstFinish; ++i) a.KeepRoom<1>(a.Place<START_COLUMNS, START_OFFSET>(random, list[i]));
+        for (int i = firstFinish; i < firstPass; ++i) a.KeepRoom<-2>(a.Place<FINISH_COLUMNS, FINISH_OFFSET>(random, list[i]));
+        for (int i = firstPass; i < total; ++i) a.KeepRoom<-2, 1>(a.Place<PASS_COLUMNS, PASS_OFFSET>(random, list[i]));
     } while (!a.Roomy());
     random.Commit();
 

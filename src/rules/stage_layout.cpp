@@ -57,6 +57,14 @@ const StagePlan& PlanOf(int stage) {
     return plans[stage];
 }
 
+// Rows r-1..r+1 of a square in row r, those on the board, as a bit per row
+// in each of two neighbouring column bytes.
+constexpr auto roomRows = [] {
+    std::array<std::uint16_t, BOARD_ROWS> out{};
+    for (unsigned r = 0; r < BOARD_ROWS; ++r) out[r] = static_cast<std::uint16_t>((7u << r >> 1 & 0xFFu) * 0x101u);
+    return out;
+}();
+
 // One layout attempt on bitmaps of the board: a byte per column, a bit per
 // row. Only the draws and their order must match play; the squares go
 // straight into the placement list, the piece types once the attempt passes.
@@ -83,16 +91,11 @@ struct Attempt {
         return {c, r};
     }
 
-    // Rows r-1..r+1 (those on the board) in two neighbouring columns, the
-    // first of them at the given offset, for each offset.
+    // The rows around the square in two neighbouring columns, the first of
+    // them at the given offset, for each offset.
     template <int... offsets>
     void KeepRoom(Square s) {
-        static constexpr auto rows = [] {
-            std::array<std::uint16_t, BOARD_ROWS> out{};
-            for (unsigned r = 0; r < BOARD_ROWS; ++r) out[r] = static_cast<std::uint16_t>((7u << r >> 1 & 0xFFu) * 0x101u);
-            return out;
-        }();
-        const std::uint16_t around = rows[s.row];
+        const std::uint16_t around = roomRows[s.row];
         const auto keep = [&](std::uint8_t* at) {
             std::uint16_t kept;
             std::memcpy(&kept, at, sizeof kept);

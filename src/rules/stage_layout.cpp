@@ -65,6 +65,9 @@ constexpr auto roomRows = [] {
     return out;
 }();
 
+// A row's bit, looked up: one operation where a shift takes two.
+constexpr std::uint8_t rowBits[BOARD_ROWS] = {1, 2, 4, 8, 16, 32, 64, 128};
+
 // One layout attempt on bitmaps of the board: a byte per column, a bit per
 // row. Only the draws and their order must match play; the squares go
 // straight into the placement list, the piece types once the attempt passes.
@@ -85,7 +88,7 @@ struct Attempt {
         do random.Pair(columns, c, BOARD_ROWS, r);
         while (occupied[offset + c] >> r & 1);
         c += offset;
-        occupied[c] = static_cast<std::uint8_t>(occupied[c] | 1u << r);
+        occupied[c] = static_cast<std::uint8_t>(occupied[c] | rowBits[r]);
         at.col = static_cast<word>(c);
         at.row = static_cast<word>(r);
         return {c, r};

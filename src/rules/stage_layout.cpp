@@ -57,16 +57,19 @@ const StagePlan& PlanOf(int stage) {
     return plans[stage];
 }
 
-// Rows r-1..r+1 of a square in row r, those on the board, as a bit per row
-// in each of two neighbouring column bytes.
-constexpr auto roomRows = [] {
-    std::array<std::uint16_t, BOARD_ROWS> out{};
-    for (unsigned r = 0; r < BOARD_ROWS; ++r) out[r] = static_cast<std::uint16_t>((7u << r >> 1 & 0xFFu) * 0x101u);
+// For each row: its bit, looked up as one operation where a shift takes two,
+// and rows r-1..r+1 (those on the board) as a bit per row in each of two
+// neighbouring column bytes. One table, so the hot loop spends one register.
+struct RowBits {
+    std::uint16_t around;
+    std::uint8_t bit;
+};
+constexpr auto rowBits = [] {
+    std::array<RowBits, BOARD_ROWS> out{};
+    for (unsigned r = 0; r < BOARD_ROWS; ++r)
+        out[r] = {static_cast<std::uint16_t>((7u << r >> 1 & 0xFFu) * 0x101u), static_cast<std::uint8_t>(1u << r)};
     return out;
 }();
-
-// A row's bit, looked up: one operation where a shift takes two.
-constexpr std::uint8_t rowBits[BOARD_ROWS] = {1, 2, 4, 8, 16, 32, 64, 128};
 
 // One layout attempt on bitmaps of the board: a byte per column, a bit per
 // row. Only the draws and their order must match play; the squares go
@@ -88,7 +91,7 @@ struct Attempt {
         do random.Pair(columns, c, BOARD_ROWS, r);
         while (occupied[offset + c] >> r & 1);
         c += offset;
-        occupied[c] = static_cast<std::uint8_t>(occupied[c] | rowBits[r]);
+        occupied[c] = static_cast<std::uint8_t>(occupied[c] | rowBits[r].bit);
         at.col = static_cast<word>(c);
         at.row = static_cast<word>(r);
         return {c, r};
@@ -98,7 +101,7 @@ struct Attempt {
     // them at the given offset, for each offset.
     template <int... offsets>
     void KeepRoom(Square s) {
-        const std::uint16_t around = roomRows[s.row];
+        const std::uint16_t around = rowBits[s.row].around;
         const auto keep = [&](std::uint8_t* at) {
             std::uint16_t kept;
             std::memcpy(&kept, at, sizeof kept);

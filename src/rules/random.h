@@ -7,8 +7,6 @@
 namespace random_detail {
 inline std::uint32_t state;
 constexpr std::uint32_t MUL = 22695477u, ADD = 1u;
-// Two steps at once: the second draw of a pair does not wait for the first.
-constexpr std::uint32_t MUL2 = MUL * MUL, ADD2 = MUL * ADD + ADD;
 constexpr unsigned Scaled(std::uint32_t s, unsigned n) { return ((s >> 16) & 0x7FFFu) * n >> 15; }
 }  // namespace random_detail
 
@@ -22,9 +20,10 @@ inline int NextRandom() {  // 0..32767
 inline int RandomChoice(int n) { return static_cast<int>(random_detail::Scaled(random_detail::state = random_detail::state * random_detail::MUL + random_detail::ADD, static_cast<unsigned>(n))); }  // one draw scaled to 0..n-1
 
 // The same sequence with the state held locally; Commit hands it back.
-// Held as u = 4 x state + C modulo 2^34, a step is one multiplication
-// (u' = MUL x u), so the chain from draw to draw is a single multiply;
-// C x (MUL - 1) / 4 = ADD modulo 2^32 makes that the same step.
+// Held as u = 4 x state + C modulo 2^34, a step is one multiplication,
+// u' = MUL x u, with no addition to wait for: C x (MUL - 1) / 4 = ADD
+// modulo 2^32 makes it the same step. Both draws of a pair come straight
+// from u, the second does not wait for the first.
 class RandomStream {
 public:
     RandomStream() : u_(4 * std::uint64_t{random_detail::state} + C) {}
@@ -39,8 +38,8 @@ public:
 
 private:
     static constexpr std::uint64_t C = 991881029u;
-    static constexpr std::uint64_t MUL2 = std::uint64_t{random_detail::MUL} * random_detail::MUL;  // modulo 2^34, not 2^32
-    static_assert(static_cast<std::uint32_t>(C * ((random_detail::MUL - 1) / 4)) == random_detail::ADD && random_detail::ADD2 == random_detail::MUL + 1);
+    static constexpr std::uint64_t MUL2 = std::uint64_t{random_detail::MUL} * random_detail::MUL;  // two steps; modulo 2^34, not 2^32
+    static_assert(static_cast<std::uint32_t>(C * ((random_detail::MUL - 1) / 4)) == random_detail::ADD);
     static constexpr std::uint32_t State(std::uint64_t u) { return static_cast<std::uint32_t>((u - C) >> 2); }  // bits 2..33
 
     std::uint64_t u_;  // only its low 34 bits count

@@ -2,6 +2,7 @@
 // layout tool and the benchmark can run it without a window.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -73,7 +74,7 @@ constexpr auto rowBits = [] {
 
 // One layout attempt on bitmaps of the board: a byte per column, a bit per
 // row. Only the draws and their order must match play; the squares go
-// straight into the placement list, the piece types once the attempt passes.
+// straight into the placement list, whose piece types came from the plan.
 struct Attempt {
     // Unions of whole columns, read as two words once the attempt is made.
     alignas(8) std::uint8_t occupied[16];

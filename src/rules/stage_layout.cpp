@@ -27,7 +27,8 @@ void EmptyBoard() {
 // are placed (blocks of each kind, starts, finishes, passes), the squares
 // left to the draws. Made once, copied whole at each layout.
 struct StagePlan {
-    int firstStart, firstFinish, firstPass, total;
+    PlacementEntry *starts, *finishes, *passes, *end;  // in game.placements
+    word count;
     uword passMask;  // the colours that have a Pass
     PlacementEntry list[PLACEMENT_ROOM];
 };
@@ -40,17 +41,15 @@ const StagePlan& PlanOf(int stage) {
             int n = 0;
             const auto add = [&](int count, int piece, int step) {
                 for (int i = 0; i < count; ++i) plan.list[n++].piece = static_cast<word>(piece + i * step);
+                return game.placements + n;
             };
             add(stageTable.blocks9[s], PIECE_BLOCK_A, 0);
             add(stageTable.blocks10[s], PIECE_BLOCK_B, 0);
-            add(stageTable.blocks11[s], PIECE_BLOCK_C, 0);
-            plan.firstStart = n;
-            add(stageTable.liquids[s], PIECE_START, 1);
-            plan.firstFinish = n;
-            add(stageTable.liquids[s], PIECE_FINISH, 1);
-            plan.firstPass = n;
-            add(stageTable.passes[s], PIECE_PASS, 1);
-            plan.total = n;
+            plan.starts = add(stageTable.blocks11[s], PIECE_BLOCK_C, 0);
+            plan.finishes = add(stageTable.liquids[s], PIECE_START, 1);
+            plan.passes = add(stageTable.liquids[s], PIECE_FINISH, 1);
+            plan.end = add(stageTable.passes[s], PIECE_PASS, 1);
+            plan.count = static_cast<word>(n);
             for (int i = 0; i < stageTable.passes[s]; ++i) plan.passMask |= ColourTagBit(i, 0xFFFF);
         }
         return out;
@@ -139,7 +138,6 @@ void ResetStageState() {
 
 long MakeLayout() {
     const StagePlan& plan = PlanOf(game.stage);
-    const int firstStart = plan.firstStart, firstFinish = plan.firstFinish, firstPass = plan.firstPass, total = plan.total;
     PlacementEntry* const list = game.placements;
     std::memcpy(list, plan.list, sizeof plan.list);
     RandomStream random;
@@ -149,24 +147,25 @@ long MakeLayout() {
         ++attempts;
         std::memset(a.occupied, 0, sizeof a.occupied);
         std::memset(a.room, 0, sizeof a.room);
-        for (int i = 0; i < firstStart; ++i) a.Place<BLOCK_COLUMNS, BLOCK_OFFSET>(random, list[i]);
-        for (int i = firstStart; i < firstFinish; ++i) a.KeepRoom<1>(a.Place<START_COLUMNS, START_OFFSET>(random, list[i]));
-        for (int i = firstFinish; i < firstPass; ++i) a.KeepRoom<-2>(a.Place<FINISH_COLUMNS, FINISH_OFFSET>(random, list[i]));
-        for (int i = firstPass; i < total; ++i) a.KeepRoom<-2, 1>(a.Place<PASS_COLUMNS, PASS_OFFSET>(random, list[i]));
+        for (PlacementEntry* at = list; at != plan.starts; ++at) a.Place<BLOCK_COLUMNS, BLOCK_OFFSET>(random, *at);
+        for (PlacementEntry* at = plan.starts; at != plan.finishes; ++at) a.KeepRoom<1>(a.Place<START_COLUMNS, START_OFFSET>(random, *at));
+        for (PlacementEntry* at = plan.finishes; at != plan.passes; ++at) a.KeepRoom<-2>(a.Place<FINISH_COLUMNS, FINISH_OFFSET>(random, *at));
+        for (PlacementEntry* at = plan.passes; at != plan.end; ++at) a.KeepRoom<-2, 1>(a.Place<PASS_COLUMNS, PASS_OFFSET>(random, *at));
     } while (!a.Roomy());
     random.Commit();
 
-    game.placementCount = static_cast<word>(total);
+    game.placementCount = plan.count;
     game.pendingPassMask = plan.passMask;
-    for (int i = 0; i < firstFinish - firstStart; ++i) {
-        Flow& flow = game.flows[i];
-        flow.startCol = flow.headCol = list[firstStart + i].col;
-        flow.startRow = flow.headRow = list[firstStart + i].row;
-        flow.direction = DIR_RIGHT;
+    Flow* flow = game.flows;
+    for (const PlacementEntry* start = plan.starts; start != plan.finishes; ++start, ++flow) {
+        flow->startCol = flow->headCol = start->col;
+        flow->startRow = flow->headRow = start->row;
+        flow->direction = DIR_RIGHT;
     }
-    for (int i = 0; i < total - firstPass; ++i) {
-        game.flows[i].passCol = list[firstPass + i].col;
-        game.flows[i].passRow = list[firstPass + i].row;
+    flow = game.flows;
+    for (const PlacementEntry* pass = plan.passes; pass != plan.end; ++pass, ++flow) {
+        flow->passCol = pass->col;
+        flow->passRow = pass->row;
     }
     // The attempts never touched the board: it stays as empty as
     // ResetStageState left it, for the fixed pieces fly in one by one.

@@ -61,6 +61,29 @@ TEST(RandomSource, ChoiceScalesOneDrawToNChoices) {
     }
 }
 
+// The stream the layout draws from keeps its state in another form; its
+// pairs and the state it hands back must be the plain source's, over states
+// of every size and with scales that round differently.
+TEST(RandomSource, StreamDrawsPairsOfThePlainSequence) {
+    for (std::uint16_t seed : {0, 1, 4321, 65535}) {
+        SeedRandom(seed);
+        std::vector<int> plain;
+        for (int i = 0; i < 2000; ++i) plain.push_back(RandomChoice(i % 2 ? 8 : 7 + i % 9));
+        const int after = NextRandom();
+
+        SeedRandom(seed);
+        RandomStream stream;
+        for (int i = 0; i < 2000; i += 2) {
+            unsigned first, second;
+            stream.Pair(static_cast<unsigned>(7 + i % 9), first, 8, second);
+            ASSERT_EQ(static_cast<int>(first), plain[i]) << "seed " << seed << " draw " << i;
+            ASSERT_EQ(static_cast<int>(second), plain[i + 1]) << "seed " << seed << " draw " << i + 1;
+        }
+        stream.Commit();
+        EXPECT_EQ(NextRandom(), after) << "seed " << seed;
+    }
+}
+
 TEST(StageLayout, SeedOneStageZeroRejectsItsFirstAttempt) {
     // The first attempt's draws: Blocks (0, 0) and (5, 0), Start (4, 1), Finish (8, 1).
     // The Block at (5, 0) stands in front of the Start.

@@ -97,15 +97,21 @@ int main(int argc, char** argv) {
     for (stage = 0; stage < 16; ++stage) {
         struct timespec t0, t1;
         long attempts = 0;
-        int runs = stage == 15 ? (layouts + 9) / 10 : layouts;
+        const int runs = stage == 15 ? (layouts + 9) / 10 : layouts;
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
-        for (n = 0; n < runs; ++n) {
+        /* At least RUNS layouts and 50 ms: a stage dealt in one or two
+         * attempts is over in microseconds otherwise, and one interruption
+         * would make its figure. The clock is read every 64 layouts. */
+        for (n = 0;; ++n) {
+            if (n >= runs && (n & 63) == 0) {
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+                if ((t1.tv_sec - t0.tv_sec) * 1e9 + (t1.tv_nsec - t0.tv_nsec) >= 50e6) break;
+            }
             seed((unsigned)n);
             attempts += layout(stage);
         }
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
         printf("%d %.2f %.1f\n", stage, ((t1.tv_sec - t0.tv_sec) * 1e9 + (t1.tv_nsec - t0.tv_nsec)) / (double)attempts,
-               (double)attempts / runs);
+               (double)attempts / n);
     }
     return 0;
 }

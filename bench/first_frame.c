@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
         while (XPending(display)) {
             XEvent e;
             XNextEvent(display, &e);
+            /* The picture was there when the server told us; looking at it
+             * takes the server a while, which is not the program's. */
+            const double seen = now_ms();
             Window window = 0;
             if (e.type == CreateNotify) {
                 window = e.xcreatewindow.window;
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
                 XDamageSubtract(display, d->damage, None, None);
             }
             if (window != 0 && drawn(display, window)) {
-                const double ms = now_ms() - start;
+                const double ms = seen - start;
                 double on_cpu, waiting;
                 cpu_and_wait(pid, &on_cpu, &waiting);
                 printf("%.0f\n%d\n%.0f %.0f\n", ms, (int)pid, on_cpu, waiting);

@@ -84,8 +84,8 @@ private:
 // A recording that cannot be written must not cost the game: say so at once,
 // play on, and try again at the end.
 void CheckRecordingPlace(const std::string& path) {
-    std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    if (dir.empty()) dir = ".";
+    const std::size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     const bool writable = access(path.c_str(), F_OK) == 0 ? access(path.c_str(), W_OK) == 0 : access(dir.c_str(), W_OK) == 0;
     if (!writable) Warn("cannot record to '" + path + "': " + std::strerror(errno) + " (the game goes on; it is tried again at the end)");
 }

@@ -21,13 +21,6 @@ void Vacate(Entry& slot) { slot = Entry{}; }
 // A context holds nothing to let go, and its slot keeps the storage of its
 // regions, so the next context made there (a memory context for each picture
 // drawn) allocates nothing.
-void Put(DeviceContext& slot, DeviceContext&& value) {
-    for (Region DeviceContext::*region : {&DeviceContext::baseClip, &DeviceContext::userClip, &DeviceContext::clip}) {
-        slot.*region = value.*region;  // the new rectangles, into the storage kept
-        std::swap(slot.*region, value.*region);
-    }
-    slot = std::move(value);
-}
 void Vacate(DeviceContext&) {}
 
 // Live values in slots, found from their handle in constant time. A handle is
@@ -38,20 +31,27 @@ void Vacate(DeviceContext&) {}
 template <class T>
 class SlotTable {
 public:
-    std::uintptr_t Add(T value) {
+    // Takes a free slot, or a new one, and lets `init` set its value in
+    // place; 0 when every slot is live.
+    template <class Init>
+    std::uintptr_t Make(Init&& init) {
         std::size_t slot;
         if (freeCount_ < kResting && slots_.size() <= kSlotMask) {
             slot = slots_.size();
-            slots_.push_back(std::make_unique<Slot>(Slot{std::move(value), 0, true}));  // found values stay where they are
+            slots_.push_back(std::make_unique<Slot>());  // found values stay where they are
         } else {
             if (freeCount_ == 0) return 0;  // every slot is live
             slot = free_[freeHead_];
             freeHead_ = (freeHead_ + 1) % free_.size();
             --freeCount_;
-            Put(slots_[slot]->value, std::move(value));
-            slots_[slot]->live = true;
         }
-        return (slots_[slot]->generation << kSlotBits | slot) + kFirstHandle;
+        Slot& s = *slots_[slot];
+        init(s.value);
+        s.live = true;
+        return (s.generation << kSlotBits | slot) + kFirstHandle;
+    }
+    std::uintptr_t Add(T value) {
+        return Make([&value](T& slot) { Put(slot, std::move(value)); });
     }
     T* Find(const void* h) {
         const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(h) - kFirstHandle;  // below the first: wraps to a huge slot
@@ -93,9 +93,9 @@ private:
     static constexpr std::uintptr_t kGenerationMask = (std::uintptr_t{1} << (30 - kSlotBits)) - 1;
     static constexpr std::size_t kResting = 64;
     struct Slot {
-        T value;
-        std::uintptr_t generation;
-        bool live;
+        T value{};
+        std::uintptr_t generation = 0;
+        bool live = false;
     };
     std::vector<std::unique_ptr<Slot>> slots_;
     std::vector<std::size_t> free_;  // a ring of freed slots, oldest first
@@ -131,7 +131,18 @@ bool IsStockObject(HGDIOBJ h) {
 
 void RemoveObject(HGDIOBJ h) { Objects().Remove(h); }
 
-HDC AddDC(DeviceContext dc) { return reinterpret_cast<HDC>(Contexts().Add(std::move(dc))); }
+DeviceContext* AddDC(HDC& handle) {
+    DeviceContext* made = nullptr;
+    handle = reinterpret_cast<HDC>(Contexts().Make([&made](DeviceContext& dc) {
+        // The plain values in one assignment; the regions emptied, keeping their storage.
+        static_cast<ContextState&>(dc) = ContextState{};
+        dc.baseClip.Clear();
+        dc.userClip.Clear();
+        dc.clip.Clear();
+        made = &dc;
+    }));
+    return made;
+}
 
 DeviceContext* FindDC(HDC h) { return Contexts().Find(h); }
 

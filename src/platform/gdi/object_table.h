@@ -50,19 +50,26 @@ T* Find(HGDIOBJ h) {
     return o ? std::get_if<T>(o) : nullptr;
 }
 
-struct DeviceContext {
+// What a context holds besides its regions: plain values, set afresh in one
+// assignment when a slot takes a new context.
+struct ContextState {
     bool memory = false;
-    Surface* surface = nullptr;  // a surface context's target
-    HBITMAP bitmap = nullptr;    // a memory context's target
-    POINT origin{0, 0};          // surface pixel of device (0, 0)
-    Region baseClip;             // surface coordinates; a memory context: the bitmap
+    // What drawing lands on: a surface context's surface, or the surface of
+    // the bitmap a memory context holds, kept with every bitmap selection so
+    // that drawing looks nothing up.
+    Surface* surface = nullptr;
+    HBITMAP bitmap = nullptr;            // a memory context's bitmap
+    BitmapObject* bitmapObject = nullptr;  // ... and the object behind it
+    POINT origin{0, 0};                  // surface pixel of device (0, 0)
     bool hasUserClip = false;
-    Region userClip;             // device coordinates, as selected
-    Region clip;                 // what drawing is confined to, surface coordinates
 
+    // The selected objects and what is behind them. An object cannot be
+    // deleted while a context holds it, so these stay valid as long as that.
     HGDIOBJ pen = nullptr;
     HGDIOBJ brush = nullptr;
     HGDIOBJ font = nullptr;
+    const PenObject* penObject = nullptr;
+    const BrushObject* brushObject = nullptr;
     COLORREF textColour = RGB(0, 0, 0);
     COLORREF bkColour = RGB(255, 255, 255);
     int bkMode = OPAQUE;
@@ -83,26 +90,32 @@ struct DeviceContext {
                      std::max<LONG>(drawn.bottom, bottom)};
     }
 
-    Surface* Target() const;
+    Surface* Target() const { return surface; }
     // Surface coordinates of a logical point.
     int SurfaceX(int x) const { return origin.x + viewport.x + x; }
     int SurfaceY(int y) const { return origin.y + viewport.y + y; }
 };
 
-HDC AddDC(DeviceContext dc);
+struct DeviceContext : ContextState {
+    Region baseClip;  // surface coordinates; a memory context: the bitmap
+    Region userClip;  // device coordinates, as selected
+    Region clip;      // what drawing is confined to, surface coordinates
+};
+
+// A new context with the default pen, brush, font, colours and origin and
+// empty regions, made in place in a free slot; nullptr when none is free.
+DeviceContext* AddDC(HDC& handle);
 DeviceContext* FindDC(HDC h);
 void RemoveDC(HDC h);
 // Whether any live context has the object selected (as pen, brush, font or bitmap).
 bool IsSelectedAnywhere(HGDIOBJ h);
 
-// The 1 x 1 bitmap a new memory context holds; unlike other bitmaps it may sit
-// in any number of contexts at once.
-HBITMAP DefaultBitmap();
-
 // Recomputes dc.clip from its base clip and the selected clip region.
 void UpdateClip(DeviceContext& dc);
-// A context with the default pen, brush, font, colours and origin.
-DeviceContext DefaultContext();
+// The default pen, brush and font, as a new context holds them, and for a
+// memory context the 1 x 1 bitmap, which unlike other bitmaps may sit in any
+// number of contexts at once.
+void SelectDefaults(DeviceContext& dc);
 
 // Surface pixel (0x00RRGGBB) of a colour; palette-relative values show as their RGB.
 constexpr std::uint32_t PixelOf(COLORREF c) {

@@ -14,6 +14,11 @@ namespace gdi {
 // The colour a brush paints; nothing for a hollow or unknown brush. A brush
 // value of 1..COLOR_COUNT stands for system colour (value - 1).
 std::optional<std::uint32_t> BrushPixel(HBRUSH brush);
+// The colour the context's selected brush paints.
+inline std::optional<std::uint32_t> BrushPixel(const DeviceContext& dc) {
+    if (!dc.brushObject || dc.brushObject->hollow) return std::nullopt;
+    return PixelOf(dc.brushObject->colour);
+}
 
 // Sets every pixel of [first, last) to `pixel`, eight at a time: blocks the
 // compiler turns into wide stores, where a plain loop stays one pixel a store.

@@ -173,30 +173,67 @@ void Stroke::Closed(const POINT* points, int count) {
 
 namespace {
 
-// An edge from (x, top) down to (x + run, bottom), bottom > top. Once a scan
-// line reaches it, it carries its crossing x = at + rest / den exactly, with
-// 0 <= rest < den, and steps it a row at a time without dividing.
+// An edge from (x, top) down to (x + run, bottom), bottom > top.
 struct Edge {
     int top;
     int bottom;
     int x;
     int run;
-    long long at = 0;
-    long long rest = 0;
-    long long stepAt = 0;  // run / den as stepAt + stepRest / den, 0 <= stepRest < den
-    long long stepRest = 0;
+};
+
+// An edge a scan line has reached: it crosses the line at x = at + rest / den
+// exactly, with 0 <= rest < den, and steps a row at a time by run / den, as
+// stepAt + stepRest / den with 0 <= stepRest < den, without dividing. Small,
+// as it is stepped in place on every row.
+struct Running {
+    int at;
+    int rest;
+    int den;
+    int stepAt;
+    int stepRest;
+    int bottom;
 };
 
 // Where an edge crosses a scan line: at + rest / den.
 struct Crossing {
-    long long at;
-    long long rest;
-    long long den;
+    int at;
+    int rest;
+    int den;
 };
 
 long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-bool Before(const Crossing& p, const Crossing& q) { return p.at != q.at ? p.at < q.at : p.rest * q.den < q.rest * p.den; }
+bool Before(const Crossing& p, const Crossing& q) {
+    return p.at != q.at ? p.at < q.at : static_cast<long long>(p.rest) * q.den < static_cast<long long>(q.rest) * p.den;
+}
+
+// The crossing of `e` on scan line y (top <= y < bottom) and its step.
+// Divisions are slow: the usual edge, met at its top and less than one pixel
+// a row across, needs none. Every value lies between the edge's ends or below
+// its height, so it fits an int.
+Running Reach(const Edge& e, int y) {
+    Running r;
+    r.den = e.bottom - e.top;
+    r.bottom = e.bottom;
+    if (y == e.top) {
+        r.at = e.x;
+        r.rest = 0;
+    } else {
+        const long long num = static_cast<long long>(e.x) * r.den + static_cast<long long>(y - e.top) * e.run;
+        const long long at = FloorDiv(num, r.den);
+        r.at = static_cast<int>(at);
+        r.rest = static_cast<int>(num - at * r.den);
+    }
+    if (e.run >= 0 && e.run < r.den) {
+        r.stepAt = 0;
+    } else if (e.run < 0 && -static_cast<long long>(e.run) < r.den) {
+        r.stepAt = -1;
+    } else {
+        r.stepAt = static_cast<int>(FloorDiv(e.run, r.den));
+    }
+    r.stepRest = static_cast<int>(e.run - static_cast<long long>(r.stepAt) * r.den);
+    return r;
+}
 
 }  // namespace
 
@@ -204,11 +241,18 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
     Surface* s = dc.Target();
     if (count < 3 || !s) return;
     // The edges, each from its upper end, horizontal ones left out, by their
-    // top row: a scan line only looks at the edges that span it. Kept between
-    // calls: no allocation per shape.
+    // top row: a scan line only looks at the edges that span it. The edges a
+    // scan line crosses, and their crossings, are never more than there are
+    // points. Kept between calls: no allocation per shape.
     static std::vector<Edge> edges;
+    static std::vector<Running> active;
     static std::vector<Crossing> crossings;
-    edges.clear();
+    if (edges.size() < static_cast<std::size_t>(count)) {
+        edges.resize(static_cast<std::size_t>(count));
+        active.resize(edges.size());
+        crossings.resize(edges.size());
+    }
+    std::size_t edgeCount = 0;
     int top = points[0].y, bottom = points[0].y, leftmost = points[0].x, rightmost = points[0].x;
     for (int i = 0; i < count; ++i) {
         POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
@@ -218,55 +262,27 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         rightmost = std::max(rightmost, a.x);
         if (a.y == b.y) continue;
         if (a.y > b.y) std::swap(a, b);
-        edges.push_back({a.y, b.y, a.x, b.x - a.x});
+        edges[edgeCount++] = Edge{a.y, b.y, a.x, b.x - a.x};
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.top < q.top; });
+    const auto firstEdge = edges.begin(), lastEdge = edges.begin() + static_cast<std::ptrdiff_t>(edgeCount);
+    std::sort(firstEdge, lastEdge, [](const Edge& p, const Edge& q) { return p.top < q.top; });
     // Inside one rectangle of the clip, spans go straight into the rows and
     // their bounds are marked once.
     const bool unclipped = WithinOneClipRect(dc, *s, RECT{leftmost, top, rightmost + 1, bottom + 1});
-    RECT painted{rightmost + 1, bottom + 1, leftmost, top};
+    int paintedLeft = rightmost + 1, paintedRight = leftmost, paintedTop = bottom + 1, paintedBottom = top;
     top = std::max(top, 0);
     bottom = std::min(bottom, s->height - 1);
-    // The edges a scan line crosses, those ended dropped as it goes, and
-    // their crossings: never more than there are edges, so sized once here.
-    static std::vector<Edge> active;
-    if (active.size() < edges.size()) {
-        active.resize(edges.size());
-        crossings.resize(edges.size());
-    }
     std::size_t live = 0;
     std::size_t waiting = 0;  // edges before this one have started
     for (int y = top; y <= bottom; ++y) {
-        for (; waiting < edges.size() && edges[waiting].top <= y; ++waiting) {
-            // The crossing on the first scan line the edge meets and its step.
-            // Divisions are slow: the usual edge, met at its top and less
-            // than one pixel a row across, needs none.
-            Edge e = edges[waiting];
-            const long long den = e.bottom - e.top;
-            if (y == e.top) {
-                e.at = e.x;
-                e.rest = 0;
-            } else {
-                const long long num = static_cast<long long>(e.x) * den + static_cast<long long>(y - e.top) * e.run;
-                e.at = FloorDiv(num, den);
-                e.rest = num - e.at * den;
-            }
-            if (e.run >= 0 && e.run < den) {
-                e.stepAt = 0;
-            } else if (e.run < 0 && -static_cast<long long>(e.run) < den) {
-                e.stepAt = -1;
-            } else {
-                e.stepAt = FloorDiv(e.run, den);
-            }
-            e.stepRest = e.run - e.stepAt * den;
+        for (; waiting < edgeCount && edges[waiting].top <= y; ++waiting) {
             // Half-open in y, so a vertex shared by two edges counts once.
-            if (y < e.bottom) active[live++] = e;
+            if (y < edges[waiting].bottom) active[live++] = Reach(edges[waiting], y);
         }
         std::size_t found = 0, kept = 0;
         for (std::size_t i = 0; i < live; ++i) {
-            Edge e = active[i];
-            const long long den = e.bottom - e.top;
-            const Crossing c{e.at, e.rest, den};
+            Running& e = active[i];
+            const Crossing c{e.at, e.rest, e.den};
             // Few crossings a row: sorted as they come.
             std::size_t at = found++;
             while (at > 0 && Before(c, crossings[at - 1])) {
@@ -274,30 +290,39 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
                 --at;
             }
             crossings[at] = c;
-            // On to the next scan line: x grows by run / den.
+            // On to the next scan line; the sum of two remainders may pass
+            // an int's range on a very tall edge.
             e.at += e.stepAt;
-            e.rest += e.stepRest;
-            if (e.rest >= den) {
+            const long long rest = static_cast<long long>(e.rest) + e.stepRest;
+            if (rest >= e.den) {
                 ++e.at;
-                e.rest -= den;
+                e.rest = static_cast<int>(rest - e.den);
+            } else {
+                e.rest = static_cast<int>(rest);
             }
-            if (y + 1 < e.bottom) active[kept++] = e;
+            if (y + 1 < e.bottom) {
+                if (kept != i) active[kept] = e;
+                ++kept;
+            }
         }
         live = kept;
         for (std::size_t i = 0; i + 1 < found; i += 2) {
-            const long long left = std::max(crossings[i].at + (crossings[i].rest != 0), -1LL);
-            const long long right = std::min(crossings[i + 1].at, static_cast<long long>(s->width));
+            const long long left = std::max(crossings[i].at + static_cast<long long>(crossings[i].rest != 0), -1LL);
+            const long long right = std::min(static_cast<long long>(crossings[i + 1].at), static_cast<long long>(s->width));
             if (left > right) continue;
             if (unclipped) {
-                FillRow(s->Row(y) + left, s->Row(y) + right + 1, pixel);
-                painted = RECT{std::min<LONG>(painted.left, static_cast<LONG>(left)), std::min<LONG>(painted.top, y),
-                               std::max<LONG>(painted.right, static_cast<LONG>(right) + 1), std::max<LONG>(painted.bottom, y + 1)};
+                std::uint32_t* row = s->Row(y);
+                FillRow(row + left, row + right + 1, pixel);
+                paintedLeft = std::min(paintedLeft, static_cast<int>(left));
+                paintedRight = std::max(paintedRight, static_cast<int>(right) + 1);
+                paintedTop = std::min(paintedTop, y);
+                paintedBottom = y + 1;
             } else {
                 FillSurfaceRect(dc, *s, RECT{static_cast<int>(left), y, static_cast<int>(right) + 1, y + 1}, pixel);
             }
         }
     }
-    if (unclipped) dc.MarkDrawn(painted.left, painted.top, painted.right, painted.bottom);
+    if (unclipped) dc.MarkDrawn(paintedLeft, paintedTop, paintedRight, paintedBottom);
 }
 
 }  // namespace gdi

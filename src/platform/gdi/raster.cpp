@@ -72,6 +72,31 @@ void WalkLine(int x0, int y0, int x1, int y1, bool includeEnd, Plot&& plot) {
     }
 }
 
+// The dots WalkLine visits from (x0, y0) to (x1, y1), both ends painted, set
+// to `ink` on a surface that holds every one of them: a pointer steps through
+// the rows, no position is multiplied out per dot. A dot's place in the
+// pixels is unique to it, so the walk is at its end when the pointer is.
+void InkLine(std::uint32_t* pixels, int stride, int x0, int y0, int x1, int y1, std::uint32_t ink) {
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const std::ptrdiff_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? stride : -stride;
+    std::uint32_t* p = pixels + static_cast<std::ptrdiff_t>(y0) * stride + x0;
+    std::uint32_t* const end = pixels + static_cast<std::ptrdiff_t>(y1) * stride + x1;
+    int e = dx + dy;
+    for (;;) {
+        *p = ink;
+        if (p == end) return;
+        const int e2 = 2 * e;
+        if (e2 >= dy) {
+            e += dy;
+            p += sx;
+        }
+        if (e2 <= dx) {
+            e += dx;
+            p += sy;
+        }
+    }
+}
+
 }  // namespace
 
 Stroke::Stroke(const DeviceContext& dc, const PenObject& pen)
@@ -166,7 +191,7 @@ void Stroke::Closed(const POINT* points, int count) {
     const int stride = target_->width;
     for (int i = 0; i < count; ++i) {
         const POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
-        WalkLine(a.x, a.y, b.x, b.y, true, [&](int x, int y) { pixels[static_cast<std::size_t>(y) * stride + x] = ink_; });
+        InkLine(pixels, stride, a.x, a.y, b.x, b.y, ink_);
     }
     dc_.MarkDrawn(box.left, box.top, box.right, box.bottom);
 }

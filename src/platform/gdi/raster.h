@@ -20,14 +20,24 @@ inline std::optional<std::uint32_t> BrushPixel(const DeviceContext& dc) {
     return PixelOf(dc.brushObject->colour);
 }
 
-// Sets every pixel of [first, last) to `pixel`, eight at a time: blocks the
-// compiler turns into wide stores, where a plain loop stays one pixel a store.
+// Sets every pixel of [first, last) to `pixel` in blocks the compiler turns
+// into wide stores, where a plain loop stays one pixel a store. A row that is
+// not a whole number of blocks ends with a block laid over the last pixels
+// already set: the same value twice costs less than a pixel at a time.
 inline void FillRow(std::uint32_t* first, std::uint32_t* last, std::uint32_t pixel) {
-    for (; last - first >= 8; first += 8) {
-        const std::uint32_t block[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
-        std::memcpy(first, block, sizeof block);
+    const std::ptrdiff_t n = last - first;
+    if (n < 4) {
+        for (; first < last; ++first) *first = pixel;
+        return;
     }
-    for (; first < last; ++first) *first = pixel;
+    const std::uint32_t block[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+    if (n < 8) {
+        std::memcpy(first, block, 4 * sizeof *first);
+        std::memcpy(last - 4, block, 4 * sizeof *first);
+        return;
+    }
+    for (; last - first > 8; first += 8) std::memcpy(first, block, sizeof block);
+    std::memcpy(last - 8, block, sizeof block);
 }
 
 // Applies `op` to every pixel of `r` that lies in the clip.

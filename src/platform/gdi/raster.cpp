@@ -260,15 +260,28 @@ Running Reach(const Edge& e, int y) {
     return r;
 }
 
+// On to the next scan line. The sum of two remainders may pass an int's
+// range on a very tall edge.
+void Step(Running& e) {
+    e.at += e.stepAt;
+    const long long rest = static_cast<long long>(e.rest) + e.stepRest;
+    if (rest >= e.den) {
+        ++e.at;
+        e.rest = static_cast<int>(rest - e.den);
+    } else {
+        e.rest = static_cast<int>(rest);
+    }
+}
+
 }  // namespace
 
 void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel) {
     Surface* s = dc.Target();
     if (count < 3 || !s) return;
-    // The edges, each from its upper end, horizontal ones left out, by their
-    // top row: a scan line only looks at the edges that span it. The edges a
-    // scan line crosses, and their crossings, are never more than there are
-    // points. Kept between calls: no allocation per shape.
+    // The edges, each from its upper end, horizontal ones left out: those the
+    // outline runs down along from the front, those it runs up along from the
+    // back. The edges a scan line crosses, and their crossings, are never more
+    // than there are points. Kept between calls: no allocation per shape.
     static std::vector<Edge> edges;
     static std::vector<Running> active;
     static std::vector<Crossing> crossings;
@@ -277,7 +290,9 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         active.resize(edges.size());
         crossings.resize(edges.size());
     }
-    std::size_t edgeCount = 0;
+    const auto firstEdge = edges.begin();
+    std::size_t downs = 0, ups = 0;
+    int turns = 0, firstWay = 0, way = 0;  // turns between running down and up
     int top = points[0].y, bottom = points[0].y, leftmost = points[0].x, rightmost = points[0].x;
     for (int i = 0; i < count; ++i) {
         POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
@@ -286,65 +301,109 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         leftmost = std::min(leftmost, a.x);
         rightmost = std::max(rightmost, a.x);
         if (a.y == b.y) continue;
+        const int thisWay = a.y < b.y ? 1 : -1;
+        if (way == 0) firstWay = thisWay;
+        turns += way != 0 && thisWay != way;
+        way = thisWay;
         if (a.y > b.y) std::swap(a, b);
-        edges[edgeCount++] = Edge{a.y, b.y, a.x, b.x - a.x};
+        const Edge e{a.y, b.y, a.x, b.x - a.x};
+        if (thisWay > 0) {
+            edges[downs++] = e;
+        } else {
+            edges[static_cast<std::size_t>(count) - ++ups] = e;
+        }
     }
-    const auto firstEdge = edges.begin(), lastEdge = edges.begin() + static_cast<std::ptrdiff_t>(edgeCount);
-    std::sort(firstEdge, lastEdge, [](const Edge& p, const Edge& q) { return p.top < q.top; });
+    turns += way != 0 && way != firstWay;
+    const auto byTop = [](const Edge& p, const Edge& q) { return p.top < q.top; };
     // Inside one rectangle of the clip, spans go straight into the rows and
     // their bounds are marked once.
     const bool unclipped = WithinOneClipRect(dc, *s, RECT{leftmost, top, rightmost + 1, bottom + 1});
     int paintedLeft = rightmost + 1, paintedRight = leftmost, paintedTop = bottom + 1, paintedBottom = top;
+    // The pixels from crossing a to crossing b, a before b.
+    auto span = [&](int y, const Crossing& a, const Crossing& b) {
+        const long long left = std::max(a.at + static_cast<long long>(a.rest != 0), -1LL);
+        const long long right = std::min(static_cast<long long>(b.at), static_cast<long long>(s->width));
+        if (left > right) return;
+        if (unclipped) {
+            std::uint32_t* row = s->Row(y);
+            FillRow(row + left, row + right + 1, pixel);
+            paintedLeft = std::min(paintedLeft, static_cast<int>(left));
+            paintedRight = std::max(paintedRight, static_cast<int>(right) + 1);
+            paintedTop = std::min(paintedTop, y);
+            paintedBottom = y + 1;
+        } else {
+            FillSurfaceRect(dc, *s, RECT{static_cast<int>(left), y, static_cast<int>(right) + 1, y + 1}, pixel);
+        }
+    };
+    const int polygonBottom = bottom;
     top = std::max(top, 0);
     bottom = std::min(bottom, s->height - 1);
-    std::size_t live = 0;
-    std::size_t waiting = 0;  // edges before this one have started
-    for (int y = top; y <= bottom; ++y) {
-        for (; waiting < edgeCount && edges[waiting].top <= y; ++waiting) {
-            // Half-open in y, so a vertex shared by two edges counts once.
-            if (y < edges[waiting].bottom) active[live++] = Reach(edges[waiting], y);
-        }
-        std::size_t found = 0, kept = 0;
-        for (std::size_t i = 0; i < live; ++i) {
-            Running& e = active[i];
-            const Crossing c{e.at, e.rest, e.den};
-            // Few crossings a row: sorted as they come.
-            std::size_t at = found++;
-            while (at > 0 && Before(c, crossings[at - 1])) {
-                crossings[at] = crossings[at - 1];
-                --at;
+
+    if (turns == 2) {
+        // An outline that runs down once and up once: its down edges, one
+        // after another, cover every scan line from its top to its bottom
+        // once, and so do its up edges. Each scan line crosses it twice, once
+        // on either side, and the sides are walked without a list of running
+        // edges. Half-open in y, the bottom scan line crosses neither.
+        const auto upsBegin = firstEdge + static_cast<std::ptrdiff_t>(count) - static_cast<std::ptrdiff_t>(ups);
+        std::sort(firstEdge, firstEdge + static_cast<std::ptrdiff_t>(downs), byTop);
+        std::sort(upsBegin, firstEdge + count, byTop);
+        struct Side {
+            const Edge* next;
+            Running edge;
+            Crossing At(int y) {
+                if (y >= edge.bottom) {
+                    while (next->bottom <= y) ++next;
+                    edge = Reach(*next++, y);
+                }
+                const Crossing c{edge.at, edge.rest, edge.den};
+                Step(edge);
+                return c;
             }
-            crossings[at] = c;
-            // On to the next scan line; the sum of two remainders may pass
-            // an int's range on a very tall edge.
-            e.at += e.stepAt;
-            const long long rest = static_cast<long long>(e.rest) + e.stepRest;
-            if (rest >= e.den) {
-                ++e.at;
-                e.rest = static_cast<int>(rest - e.den);
+        };
+        Side down{&*firstEdge, Running{0, 0, 1, 0, 0, top}};
+        Side up{&*upsBegin, Running{0, 0, 1, 0, 0, top}};
+        for (int y = top; y < polygonBottom && y <= bottom; ++y) {
+            const Crossing a = down.At(y), b = up.At(y);
+            if (Before(b, a)) {
+                span(y, b, a);
             } else {
-                e.rest = static_cast<int>(rest);
-            }
-            if (y + 1 < e.bottom) {
-                if (kept != i) active[kept] = e;
-                ++kept;
+                span(y, a, b);
             }
         }
-        live = kept;
-        for (std::size_t i = 0; i + 1 < found; i += 2) {
-            const long long left = std::max(crossings[i].at + static_cast<long long>(crossings[i].rest != 0), -1LL);
-            const long long right = std::min(static_cast<long long>(crossings[i + 1].at), static_cast<long long>(s->width));
-            if (left > right) continue;
-            if (unclipped) {
-                std::uint32_t* row = s->Row(y);
-                FillRow(row + left, row + right + 1, pixel);
-                paintedLeft = std::min(paintedLeft, static_cast<int>(left));
-                paintedRight = std::max(paintedRight, static_cast<int>(right) + 1);
-                paintedTop = std::min(paintedTop, y);
-                paintedBottom = y + 1;
-            } else {
-                FillSurfaceRect(dc, *s, RECT{static_cast<int>(left), y, static_cast<int>(right) + 1, y + 1}, pixel);
+    } else {
+        // Any other outline: the edges by their top row, so that a scan line
+        // only looks at the edges that span it.
+        const std::size_t edgeCount = downs + ups;
+        std::copy(firstEdge + static_cast<std::ptrdiff_t>(count) - static_cast<std::ptrdiff_t>(ups), firstEdge + count,
+                  firstEdge + static_cast<std::ptrdiff_t>(downs));
+        std::sort(firstEdge, firstEdge + static_cast<std::ptrdiff_t>(edgeCount), byTop);
+        std::size_t live = 0;
+        std::size_t waiting = 0;  // edges before this one have started
+        for (int y = top; y <= bottom; ++y) {
+            for (; waiting < edgeCount && edges[waiting].top <= y; ++waiting) {
+                // Half-open in y, so a vertex shared by two edges counts once.
+                if (y < edges[waiting].bottom) active[live++] = Reach(edges[waiting], y);
             }
+            std::size_t found = 0, kept = 0;
+            for (std::size_t i = 0; i < live; ++i) {
+                Running& e = active[i];
+                const Crossing c{e.at, e.rest, e.den};
+                // Few crossings a row: sorted as they come.
+                std::size_t at = found++;
+                while (at > 0 && Before(c, crossings[at - 1])) {
+                    crossings[at] = crossings[at - 1];
+                    --at;
+                }
+                crossings[at] = c;
+                Step(e);
+                if (y + 1 < e.bottom) {
+                    if (kept != i) active[kept] = e;
+                    ++kept;
+                }
+            }
+            live = kept;
+            for (std::size_t i = 0; i + 1 < found; i += 2) span(y, crossings[i], crossings[i + 1]);
         }
     }
     if (unclipped) dc.MarkDrawn(paintedLeft, paintedTop, paintedRight, paintedBottom);

@@ -50,7 +50,8 @@ void ForEachClippedSpan(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
         const int bottom = std::min({r.bottom, c.bottom, s.height});
         if (left >= right || top >= bottom) continue;
         dc.MarkDrawn(left, top, right, bottom);
-        for (int y = top; y < bottom; ++y) op(s.Row(y) + left, s.Row(y) + right);
+        std::uint32_t* row = s.Row(top);
+        for (int y = top; y < bottom; ++y, row += s.width) op(row + left, row + right);
     }
 }
 

@@ -364,12 +364,9 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         Side down{&*firstEdge, Running{0, 0, 1, 0, 0, top}};
         Side up{&*upsBegin, Running{0, 0, 1, 0, 0, top}};
         for (int y = top; y < polygonBottom && y <= bottom; ++y) {
-            const Crossing a = down.At(y), b = up.At(y);
-            if (Before(b, a)) {
-                span(y, b, a);
-            } else {
-                span(y, a, b);
-            }
+            Crossing a = down.At(y), b = up.At(y);
+            if (Before(b, a)) std::swap(a, b);
+            span(y, a, b);
         }
     } else {
         // Any other outline: the edges by their top row, so that a scan line

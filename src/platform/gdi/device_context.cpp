@@ -16,9 +16,10 @@ void UpdateClip(DeviceContext& dc) {
         dc.clip.Intersect(bounds);
     }
     if (dc.hasUserClip) {
-        Region user = dc.userClip;
-        user.Offset(dc.origin.x, dc.origin.y);
-        dc.clip.Intersect(user);
+        // Met in device coordinates: no copy of the selected region to move.
+        dc.clip.Offset(-dc.origin.x, -dc.origin.y);
+        dc.clip.Intersect(dc.userClip);
+        dc.clip.Offset(dc.origin.x, dc.origin.y);
     }
 }
 

@@ -114,7 +114,7 @@ public:
         } else {
             if (freeCount_ == 0) return 0;  // every slot is live
             slot = free_[freeHead_];
-            freeHead_ = (freeHead_ + 1) % free_.size();
+            freeHead_ = (freeHead_ + 1) & (free_.size() - 1);
             --freeCount_;
         }
         Slot& s = *slots_[slot];
@@ -144,7 +144,7 @@ public:
             freeHead_ = 0;
             free_.resize(std::max<std::size_t>(2 * free_.size(), 2 * kResting));
         }
-        free_[(freeHead_ + freeCount_) % free_.size()] = slot;
+        free_[(freeHead_ + freeCount_) & (free_.size() - 1)] = slot;
         ++freeCount_;
     }
     template <class F>
@@ -170,7 +170,10 @@ private:
         bool live = false;
     };
     std::vector<std::unique_ptr<Slot>> slots_;
-    std::vector<std::size_t> free_;  // a ring of freed slots, oldest first
+    // A ring of freed slots, oldest first. Its size is a power of two, so a
+    // position wraps with a mask: a context is made and freed per picture,
+    // and a division each time would cost more than the rest.
+    std::vector<std::size_t> free_;
     std::size_t freeHead_ = 0, freeCount_ = 0;
 };
 

@@ -132,6 +132,19 @@ void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
     if (pen_.width == 1 && WithinOneClipRect(dc_, *s, RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1})) {
         // Every dot lands inside the clip: plot straight into the rows and
         // mark the bounds of what was painted once.
+        if (pen_.style != PS_DASH && pen_.style != PS_DOT) {
+            // Every dot in ink. The dots run one way in x and one way in y,
+            // so the first and the last bound them all.
+            bool any = false;
+            POINT last{x0, y0};
+            WalkLine(x0, y0, x1, y1, includeEnd, [&](int x, int y) {
+                s->Row(y)[x] = ink_;
+                last = POINT{x, y};
+                any = true;
+            });
+            if (any) dc_.MarkDrawn(std::min<int>(x0, last.x), std::min<int>(y0, last.y), std::max<int>(x0, last.x) + 1, std::max<int>(y0, last.y) + 1);
+            return;
+        }
         RECT painted{0, 0, 0, 0};
         WalkLine(x0, y0, x1, y1, includeEnd, [&](int x, int y) {
             bool on = true;

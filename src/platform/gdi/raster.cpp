@@ -327,7 +327,6 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         }
     }
     turns += way != 0 && way != firstWay;
-    const auto byTop = [](const Edge& p, const Edge& q) { return p.top < q.top; };
     // Inside one rectangle of the clip, spans go straight into the rows and
     // their bounds are marked once.
     const bool unclipped = WithinOneClipRect(dc, *s, RECT{leftmost, top, rightmost + 1, bottom + 1});
@@ -358,24 +357,33 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         // once, and so do its up edges. Each scan line crosses it twice, once
         // on either side, and the sides are walked without a list of running
         // edges. Half-open in y, the bottom scan line crosses neither.
-        const auto upsBegin = firstEdge + static_cast<std::ptrdiff_t>(count) - static_cast<std::ptrdiff_t>(ups);
-        std::sort(firstEdge, firstEdge + static_cast<std::ptrdiff_t>(downs), byTop);
-        std::sort(upsBegin, firstEdge + count, byTop);
+        // Taken in the outline's order, each side's edges already go down
+        // one after another, save that the list may start partway round: a
+        // side is walked round from its highest edge, with no sorting.
         struct Side {
+            const Edge* first;
+            const Edge* last;
             const Edge* next;
             Running edge;
+            Side(const Edge* begin, const Edge* end, int top) : first(begin), last(end), next(begin), edge{0, 0, 1, 0, 0, top} {
+                for (const Edge* e = begin; e != end; ++e)
+                    if (e->top < next->top) next = e;
+            }
             Crossing At(int y) {
                 if (y >= edge.bottom) {
-                    while (next->bottom <= y) ++next;
-                    edge = Reach(*next++, y);
+                    // Edges wholly above the surface are passed over.
+                    while (next->bottom <= y) next = next + 1 == last ? first : next + 1;
+                    edge = Reach(*next, y);
+                    next = next + 1 == last ? first : next + 1;
                 }
                 const Crossing c{edge.at, edge.rest, edge.den};
                 Step(edge);
                 return c;
             }
         };
-        Side down{&*firstEdge, Running{0, 0, 1, 0, 0, top}};
-        Side up{&*upsBegin, Running{0, 0, 1, 0, 0, top}};
+        const Edge* const all = &*firstEdge;
+        Side down(all, all + downs, top);
+        Side up(all + count - static_cast<std::ptrdiff_t>(ups), all + count, top);
         for (int y = top; y < polygonBottom && y <= bottom; ++y) {
             Crossing a = down.At(y), b = up.At(y);
             if (Before(b, a)) std::swap(a, b);
@@ -387,7 +395,7 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         const std::size_t edgeCount = downs + ups;
         std::copy(firstEdge + static_cast<std::ptrdiff_t>(count) - static_cast<std::ptrdiff_t>(ups), firstEdge + count,
                   firstEdge + static_cast<std::ptrdiff_t>(downs));
-        std::sort(firstEdge, firstEdge + static_cast<std::ptrdiff_t>(edgeCount), byTop);
+        std::sort(firstEdge, firstEdge + static_cast<std::ptrdiff_t>(edgeCount), [](const Edge& p, const Edge& q) { return p.top < q.top; });
         std::size_t live = 0;
         std::size_t waiting = 0;  // edges before this one have started
         for (int y = top; y <= bottom; ++y) {

@@ -5,7 +5,7 @@
 
 namespace gdi {
 
-void UpdateClip(DeviceContext& dc) {
+void BuildClip(DeviceContext& dc) {
     const Surface* target = dc.Target();
     const RECT bounds{0, 0, target ? target->width : 0, target ? target->height : 0};
     // Built in the clip's own storage: selecting a bitmap allocates nothing.

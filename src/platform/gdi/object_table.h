@@ -210,7 +210,16 @@ void RemoveDC(HDC h);
 bool IsSelectedAnywhere(HGDIOBJ h);
 
 // Recomputes dc.clip from its base clip and the selected clip region.
-void UpdateClip(DeviceContext& dc);
+void BuildClip(DeviceContext& dc);
+// The same, inline for a memory context with no clip region selected, whose
+// clip is just its bitmap: the case of every picture drawn.
+inline void UpdateClip(DeviceContext& dc) {
+    if (dc.memory && !dc.hasUserClip && dc.surface) {
+        dc.clip.Reset(RECT{0, 0, dc.surface->width, dc.surface->height});
+        return;
+    }
+    BuildClip(dc);
+}
 // The default pen, brush and font, as a new context holds them, and for a
 // memory context the 1 x 1 bitmap, which unlike other bitmaps may sit in any
 // number of contexts at once.

@@ -5,13 +5,7 @@
 
 namespace gdi {
 
-Surface* DeviceContext::Target() const {
-    if (!memory) return surface;
-    auto* b = Find<BitmapObject>(bitmap);
-    return b ? &b->surface : nullptr;
-}
-
-void UpdateClip(DeviceContext& dc) {
+void BuildClip(DeviceContext& dc) {
     const Surface* target = dc.Target();
     const RECT bounds{0, 0, target ? target->width : 0, target ? target->height : 0};
     // Built in the clip's own storage: selecting a bitmap allocates nothing.
@@ -22,31 +16,23 @@ void UpdateClip(DeviceContext& dc) {
         dc.clip.Intersect(bounds);
     }
     if (dc.hasUserClip) {
-        Region user = dc.userClip;
-        user.Offset(dc.origin.x, dc.origin.y);
-        dc.clip.Intersect(user);
+        // Met in device coordinates: no copy of the selected region to move.
+        dc.clip.Offset(-dc.origin.x, -dc.origin.y);
+        dc.clip.Intersect(dc.userClip);
+        dc.clip.Offset(dc.origin.x, dc.origin.y);
     }
-}
-
-DeviceContext DefaultContext() {
-    DeviceContext dc;
-    dc.pen = GetStockObject(BLACK_PEN);
-    dc.brush = GetStockObject(WHITE_BRUSH);
-    dc.font = GetStockObject(SYSTEM_FONT);
-    return dc;
 }
 
 HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip) {
     if (!surface) return nullptr;
-    DeviceContext dc = DefaultContext();
-    dc.surface = surface;
-    dc.origin = origin;
-    // The regions are filled in the slot, in the storage it kept.
-    const HDC h = AddDC(std::move(dc));
-    if (DeviceContext* made = FindDC(h)) {
-        made->baseClip = clip;
-        UpdateClip(*made);
-    }
+    HDC h = nullptr;
+    DeviceContext* dc = AddDC(h);
+    if (!dc) return nullptr;
+    SelectDefaults(*dc);
+    dc->surface = surface;
+    dc->origin = origin;
+    dc->baseClip = clip;  // into the storage the slot kept
+    UpdateClip(*dc);
     return h;
 }
 
@@ -80,12 +66,12 @@ using gdi::FindDC;
 
 HDC CreateCompatibleDC(HDC like) {
     if (like && !FindDC(like)) return nullptr;
-    DeviceContext dc = gdi::DefaultContext();
-    dc.memory = true;
-    dc.bitmap = gdi::DefaultBitmap();
-    // The clip is made in the slot, in the storage it kept.
-    const HDC h = gdi::AddDC(std::move(dc));
-    if (DeviceContext* made = FindDC(h)) gdi::UpdateClip(*made);
+    HDC h = nullptr;
+    DeviceContext* dc = gdi::AddDC(h);
+    if (!dc) return nullptr;
+    dc->memory = true;
+    gdi::SelectDefaults(*dc);  // the 1 x 1 bitmap among them
+    gdi::UpdateClip(*dc);
     return h;
 }
 
@@ -93,7 +79,7 @@ BOOL DeleteDC(HDC h) {
     DeviceContext* dc = FindDC(h);
     // Contexts of windows belong to the window manager, which releases them.
     if (!dc || !dc->memory) return FALSE;
-    if (auto* b = gdi::Find<gdi::BitmapObject>(dc->bitmap); b && b->selectedInto == h) b->selectedInto = nullptr;
+    if (dc->bitmapObject && dc->bitmapObject->selectedInto == h) dc->bitmapObject->selectedInto = nullptr;
     gdi::RemoveDC(h);
     return TRUE;
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <variant>
+#include <vector>
 
 #include "platform/gdi/surface.h"
 #include "platform/win.h"
@@ -39,30 +42,27 @@ struct FontObject {
 
 using GdiObject = std::variant<PenObject, BrushObject, BitmapObject, RegionObject, FontObject>;
 
-HGDIOBJ AddObject(GdiObject object, bool stock = false);
-GdiObject* FindObject(HGDIOBJ h);
-bool IsStockObject(HGDIOBJ h);
-void RemoveObject(HGDIOBJ h);
 
-template <class T>
-T* Find(HGDIOBJ h) {
-    GdiObject* o = FindObject(h);
-    return o ? std::get_if<T>(o) : nullptr;
-}
-
-struct DeviceContext {
+// What a context holds besides its regions: plain values, set afresh in one
+// assignment when a slot takes a new context.
+struct ContextState {
     bool memory = false;
-    Surface* surface = nullptr;  // a surface context's target
-    HBITMAP bitmap = nullptr;    // a memory context's target
-    POINT origin{0, 0};          // surface pixel of device (0, 0)
-    Region baseClip;             // surface coordinates; a memory context: the bitmap
+    // What drawing lands on: a surface context's surface, or the surface of
+    // the bitmap a memory context holds, kept with every bitmap selection so
+    // that drawing looks nothing up.
+    Surface* surface = nullptr;
+    HBITMAP bitmap = nullptr;            // a memory context's bitmap
+    BitmapObject* bitmapObject = nullptr;  // ... and the object behind it
+    POINT origin{0, 0};                  // surface pixel of device (0, 0)
     bool hasUserClip = false;
-    Region userClip;             // device coordinates, as selected
-    Region clip;                 // what drawing is confined to, surface coordinates
 
+    // The selected objects and what is behind them. An object cannot be
+    // deleted while a context holds it, so these stay valid as long as that.
     HGDIOBJ pen = nullptr;
     HGDIOBJ brush = nullptr;
     HGDIOBJ font = nullptr;
+    const PenObject* penObject = nullptr;
+    const BrushObject* brushObject = nullptr;
     COLORREF textColour = RGB(0, 0, 0);
     COLORREF bkColour = RGB(255, 255, 255);
     int bkMode = OPAQUE;
@@ -83,26 +83,147 @@ struct DeviceContext {
                      std::max<LONG>(drawn.bottom, bottom)};
     }
 
-    Surface* Target() const;
+    Surface* Target() const { return surface; }
     // Surface coordinates of a logical point.
     int SurfaceX(int x) const { return origin.x + viewport.x + x; }
     int SurfaceY(int y) const { return origin.y + viewport.y + y; }
 };
 
-HDC AddDC(DeviceContext dc);
-DeviceContext* FindDC(HDC h);
+struct DeviceContext : ContextState {
+    Region baseClip;  // surface coordinates; a memory context: the bitmap
+    Region userClip;  // device coordinates, as selected
+    Region clip;      // what drawing is confined to, surface coordinates
+};
+
+// Live values in slots, found from their handle in constant time. A handle is
+// a slot and that slot's generation, which grows each time the slot is reused,
+// so a deleted handle stays invalid instead of naming a newer object. Handle
+// numbers start well above COLOR_COUNT: a brush argument below that is a system
+// colour index + 1, as window classes use it.
+template <class T>
+class SlotTable {
+public:
+    // Takes a free slot, or a new one, and lets `init` set its value in
+    // place; 0 when every slot is live.
+    template <class Init>
+    std::uintptr_t Make(Init&& init) {
+        std::size_t slot;
+        if (freeCount_ < kResting && slots_.size() <= kSlotMask) {
+            slot = slots_.size();
+            slots_.push_back(std::make_unique<Slot>());  // found values stay where they are
+        } else {
+            if (freeCount_ == 0) return 0;  // every slot is live
+            slot = free_[freeHead_];
+            freeHead_ = (freeHead_ + 1) & (free_.size() - 1);
+            --freeCount_;
+        }
+        Slot& s = *slots_[slot];
+        init(s.value);
+        s.live = true;
+        return (s.generation << kSlotBits | slot) + kFirstHandle;
+    }
+    std::uintptr_t Add(T value) {
+        return Make([&value](T& slot) { Put(slot, std::move(value)); });
+    }
+    T* Find(const void* h) {
+        const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(h) - kFirstHandle;  // below the first: wraps to a huge slot
+        const std::size_t slot = v & kSlotMask;
+        if (slot >= slots_.size()) return nullptr;
+        Slot& s = *slots_[slot];
+        return s.live && s.generation == v >> kSlotBits ? &s.value : nullptr;
+    }
+    void Remove(const void* h) {
+        if (!Find(h)) return;
+        const std::size_t slot = (reinterpret_cast<std::uintptr_t>(h) - kFirstHandle) & kSlotMask;
+        Slot& s = *slots_[slot];
+        Vacate(s.value);
+        s.live = false;
+        s.generation = (s.generation + 1) & kGenerationMask;
+        if (freeCount_ == free_.size()) {  // a full ring: unroll it into a larger one
+            std::rotate(free_.begin(), free_.begin() + static_cast<std::ptrdiff_t>(freeHead_), free_.end());
+            freeHead_ = 0;
+            free_.resize(std::max<std::size_t>(2 * free_.size(), 2 * kResting));
+        }
+        free_[(freeHead_ + freeCount_) & (free_.size() - 1)] = slot;
+        ++freeCount_;
+    }
+    template <class F>
+    bool Any(F&& f) const {
+        for (const auto& s : slots_)
+            if (s->live && f(s->value)) return true;
+        return false;
+    }
+
+private:
+    // Handles travel in 32-bit message parameters and results: slot and
+    // generation fit in 31 bits. A freed slot rests in a queue behind
+    // kResting others before it is used again, so a generation takes long
+    // to come round.
+    static constexpr std::uintptr_t kFirstHandle = 0x100;
+    static constexpr int kSlotBits = 12;
+    static constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
+    static constexpr std::uintptr_t kGenerationMask = (std::uintptr_t{1} << (30 - kSlotBits)) - 1;
+    static constexpr std::size_t kResting = 64;
+    struct Slot {
+        T value{};
+        std::uintptr_t generation = 0;
+        bool live = false;
+    };
+    std::vector<std::unique_ptr<Slot>> slots_;
+    // A ring of freed slots, oldest first. Its size is a power of two, so a
+    // position wraps with a mask: a context is made and freed per picture,
+    // and a division each time would cost more than the rest.
+    std::vector<std::size_t> free_;
+    std::size_t freeHead_ = 0, freeCount_ = 0;
+};
+
+struct Entry {
+    GdiObject object;
+    bool stock;
+};
+
+// Every object and every context. Found inline: drawing looks handles up
+// all the time.
+extern SlotTable<Entry> objectTable;
+extern SlotTable<DeviceContext> contextTable;
+
+HGDIOBJ AddObject(GdiObject object, bool stock = false);
+inline GdiObject* FindObject(HGDIOBJ h) {
+    Entry* e = objectTable.Find(h);
+    return e ? &e->object : nullptr;
+}
+bool IsStockObject(HGDIOBJ h);
+void RemoveObject(HGDIOBJ h);
+
+template <class T>
+T* Find(HGDIOBJ h) {
+    GdiObject* o = FindObject(h);
+    return o ? std::get_if<T>(o) : nullptr;
+}
+
+// A new context with the default pen, brush, font, colours and origin and
+// empty regions, made in place in a free slot; nullptr when none is free.
+DeviceContext* AddDC(HDC& handle);
+inline DeviceContext* FindDC(HDC h) { return contextTable.Find(h); }
 void RemoveDC(HDC h);
 // Whether any live context has the object selected (as pen, brush, font or bitmap).
 bool IsSelectedAnywhere(HGDIOBJ h);
 
-// The 1 x 1 bitmap a new memory context holds; unlike other bitmaps it may sit
-// in any number of contexts at once.
-HBITMAP DefaultBitmap();
-
 // Recomputes dc.clip from its base clip and the selected clip region.
-void UpdateClip(DeviceContext& dc);
-// A context with the default pen, brush, font, colours and origin.
-DeviceContext DefaultContext();
+void BuildClip(DeviceContext& dc);
+// The same, inline for a memory context with no clip region selected, whose
+// clip is just its bitmap: the case of every picture drawn.
+inline void UpdateClip(DeviceContext& dc) {
+    if (dc.memory && !dc.hasUserClip && dc.surface) {
+        dc.clip.Reset(RECT{0, 0, dc.surface->width, dc.surface->height});
+        return;
+    }
+    BuildClip(dc);
+}
+// The default pen, brush and font, as a new context holds them, and for a
+// memory context the 1 x 1 bitmap, which unlike other bitmaps may sit in any
+// number of contexts at once.
+void SelectDefaults(DeviceContext& dc);
 
 // Surface pixel (0x00RRGGBB) of a colour; palette-relative values show as their RGB.
 constexpr std::uint32_t PixelOf(COLORREF c) {

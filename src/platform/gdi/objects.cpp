@@ -15,6 +15,10 @@ constexpr int kMaxPenWidth = 256;
 struct StockObjects {
     std::array<HGDIOBJ, DIALOG_FONT + 1> byIndex{};
     HBITMAP defaultBitmap = nullptr;
+    // What a new context holds, looked up once.
+    const PenObject* blackPen = nullptr;
+    const BrushObject* whiteBrush = nullptr;
+    BitmapObject* oneByOne = nullptr;
 
     StockObjects() {
         auto brush = [](COLORREF c) { return AddObject(BrushObject{false, c}, true); };
@@ -32,6 +36,9 @@ struct StockObjects {
         BitmapObject one;
         one.surface.Resize(1, 1, 0);
         defaultBitmap = AddObject(std::move(one), true);
+        blackPen = Find<PenObject>(byIndex[BLACK_PEN]);
+        whiteBrush = Find<BrushObject>(byIndex[WHITE_BRUSH]);
+        oneByOne = Find<BitmapObject>(defaultBitmap);
     }
 };
 
@@ -55,8 +62,10 @@ HGDIOBJ SelectBitmap(HDC h, DeviceContext& dc, HBITMAP obj, BitmapObject& bitmap
     if (dc.bitmap == obj) return obj;
     const bool shared = obj == Stock().defaultBitmap;
     if (!shared && bitmap.selectedInto) return nullptr;  // already in another context
-    if (auto* old = Find<BitmapObject>(dc.bitmap); old && old->selectedInto == h) old->selectedInto = nullptr;
+    if (dc.bitmapObject && dc.bitmapObject->selectedInto == h) dc.bitmapObject->selectedInto = nullptr;
     if (!shared) bitmap.selectedInto = h;
+    dc.bitmapObject = &bitmap;
+    dc.surface = &bitmap.surface;
     HGDIOBJ old = Swap(dc.bitmap, obj);
     UpdateClip(dc);
     return old;
@@ -64,7 +73,19 @@ HGDIOBJ SelectBitmap(HDC h, DeviceContext& dc, HBITMAP obj, BitmapObject& bitmap
 
 }  // namespace
 
-HBITMAP DefaultBitmap() { return Stock().defaultBitmap; }
+void SelectDefaults(DeviceContext& dc) {
+    const StockObjects& stock = Stock();
+    dc.pen = stock.byIndex[BLACK_PEN];
+    dc.penObject = stock.blackPen;
+    dc.brush = stock.byIndex[WHITE_BRUSH];
+    dc.brushObject = stock.whiteBrush;
+    dc.font = stock.byIndex[SYSTEM_FONT];
+    if (dc.memory) {
+        dc.bitmap = stock.defaultBitmap;
+        dc.bitmapObject = stock.oneByOne;
+        dc.surface = &stock.oneByOne->surface;
+    }
+}
 
 Surface* BitmapSurface(HBITMAP h) {
     auto* b = Find<BitmapObject>(h);
@@ -125,8 +146,14 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
     DeviceContext* dc = FindDC(h);
     GdiObject* o = FindObject(obj);
     if (!dc || !o) return nullptr;
-    if (std::holds_alternative<PenObject>(*o)) return Swap(dc->pen, obj);
-    if (std::holds_alternative<BrushObject>(*o)) return Swap(dc->brush, obj);
+    if (const auto* p = std::get_if<PenObject>(o)) {
+        dc->penObject = p;
+        return Swap(dc->pen, obj);
+    }
+    if (const auto* b = std::get_if<BrushObject>(o)) {
+        dc->brushObject = b;
+        return Swap(dc->brush, obj);
+    }
     if (std::holds_alternative<FontObject>(*o)) return Swap(dc->font, obj);
     if (auto* b = std::get_if<BitmapObject>(o)) return SelectBitmap(h, *dc, obj, *b);
     return nullptr;  // regions go through SelectClipRgn

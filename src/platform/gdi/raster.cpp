@@ -72,6 +72,31 @@ void WalkLine(int x0, int y0, int x1, int y1, bool includeEnd, Plot&& plot) {
     }
 }
 
+// The dots WalkLine visits from (x0, y0) to (x1, y1), both ends painted, set
+// to `ink` on a surface that holds every one of them: a pointer steps through
+// the rows, no position is multiplied out per dot. A dot's place in the
+// pixels is unique to it, so the walk is at its end when the pointer is.
+void InkLine(std::uint32_t* pixels, int stride, int x0, int y0, int x1, int y1, std::uint32_t ink) {
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const std::ptrdiff_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? stride : -stride;
+    std::uint32_t* p = pixels + static_cast<std::ptrdiff_t>(y0) * stride + x0;
+    std::uint32_t* const end = pixels + static_cast<std::ptrdiff_t>(y1) * stride + x1;
+    int e = dx + dy;
+    for (;;) {
+        *p = ink;
+        if (p == end) return;
+        const int e2 = 2 * e;
+        if (e2 >= dy) {
+            e += dy;
+            p += sx;
+        }
+        if (e2 <= dx) {
+            e += dx;
+            p += sy;
+        }
+    }
+}
+
 }  // namespace
 
 Stroke::Stroke(const DeviceContext& dc, const PenObject& pen)
@@ -107,6 +132,19 @@ void Stroke::Segment(int x0, int y0, int x1, int y1, bool includeEnd) {
     if (pen_.width == 1 && WithinOneClipRect(dc_, *s, RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1})) {
         // Every dot lands inside the clip: plot straight into the rows and
         // mark the bounds of what was painted once.
+        if (pen_.style != PS_DASH && pen_.style != PS_DOT) {
+            // Every dot in ink. The dots run one way in x and one way in y,
+            // so the first and the last bound them all.
+            bool any = false;
+            POINT last{x0, y0};
+            WalkLine(x0, y0, x1, y1, includeEnd, [&](int x, int y) {
+                s->Row(y)[x] = ink_;
+                last = POINT{x, y};
+                any = true;
+            });
+            if (any) dc_.MarkDrawn(std::min<int>(x0, last.x), std::min<int>(y0, last.y), std::max<int>(x0, last.x) + 1, std::max<int>(y0, last.y) + 1);
+            return;
+        }
         RECT painted{0, 0, 0, 0};
         WalkLine(x0, y0, x1, y1, includeEnd, [&](int x, int y) {
             bool on = true;
@@ -166,49 +204,108 @@ void Stroke::Closed(const POINT* points, int count) {
     const int stride = target_->width;
     for (int i = 0; i < count; ++i) {
         const POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
-        WalkLine(a.x, a.y, b.x, b.y, true, [&](int x, int y) { pixels[static_cast<std::size_t>(y) * stride + x] = ink_; });
+        InkLine(pixels, stride, a.x, a.y, b.x, b.y, ink_);
     }
     dc_.MarkDrawn(box.left, box.top, box.right, box.bottom);
 }
 
 namespace {
 
-// An edge from (x, top) down to (x + run, bottom), bottom > top. Once a scan
-// line reaches it, it carries its crossing x = at + rest / den exactly, with
-// 0 <= rest < den, and steps it a row at a time without dividing.
+// An edge from (x, top) down to (x + run, bottom), bottom > top.
 struct Edge {
     int top;
     int bottom;
     int x;
     int run;
-    long long at = 0;
-    long long rest = 0;
-    long long stepAt = 0;  // run / den as stepAt + stepRest / den, 0 <= stepRest < den
-    long long stepRest = 0;
+};
+
+// An edge a scan line has reached: it crosses the line at x = at + rest / den
+// exactly, with 0 <= rest < den, and steps a row at a time by run / den, as
+// stepAt + stepRest / den with 0 <= stepRest < den, without dividing. Small,
+// as it is stepped in place on every row.
+struct Running {
+    int at;
+    int rest;
+    int den;
+    int stepAt;
+    int stepRest;
+    int bottom;
 };
 
 // Where an edge crosses a scan line: at + rest / den.
 struct Crossing {
-    long long at;
-    long long rest;
-    long long den;
+    int at;
+    int rest;
+    int den;
 };
 
 long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-bool Before(const Crossing& p, const Crossing& q) { return p.at != q.at ? p.at < q.at : p.rest * q.den < q.rest * p.den; }
+bool Before(const Crossing& p, const Crossing& q) {
+    return p.at != q.at ? p.at < q.at : static_cast<long long>(p.rest) * q.den < static_cast<long long>(q.rest) * p.den;
+}
+
+// The crossing of `e` on scan line y (top <= y < bottom) and its step.
+// Divisions are slow: the usual edge, met at its top and less than one pixel
+// a row across, needs none. Every value lies between the edge's ends or below
+// its height, so it fits an int.
+Running Reach(const Edge& e, int y) {
+    Running r;
+    r.den = e.bottom - e.top;
+    r.bottom = e.bottom;
+    if (y == e.top) {
+        r.at = e.x;
+        r.rest = 0;
+    } else {
+        const long long num = static_cast<long long>(e.x) * r.den + static_cast<long long>(y - e.top) * e.run;
+        const long long at = FloorDiv(num, r.den);
+        r.at = static_cast<int>(at);
+        r.rest = static_cast<int>(num - at * r.den);
+    }
+    if (e.run >= 0 && e.run < r.den) {
+        r.stepAt = 0;
+    } else if (e.run < 0 && -static_cast<long long>(e.run) < r.den) {
+        r.stepAt = -1;
+    } else {
+        r.stepAt = static_cast<int>(FloorDiv(e.run, r.den));
+    }
+    r.stepRest = static_cast<int>(e.run - static_cast<long long>(r.stepAt) * r.den);
+    return r;
+}
+
+// On to the next scan line. The sum of two remainders may pass an int's
+// range on a very tall edge.
+void Step(Running& e) {
+    e.at += e.stepAt;
+    const long long rest = static_cast<long long>(e.rest) + e.stepRest;
+    if (rest >= e.den) {
+        ++e.at;
+        e.rest = static_cast<int>(rest - e.den);
+    } else {
+        e.rest = static_cast<int>(rest);
+    }
+}
 
 }  // namespace
 
 void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel) {
     Surface* s = dc.Target();
     if (count < 3 || !s) return;
-    // The edges, each from its upper end, horizontal ones left out, by their
-    // top row: a scan line only looks at the edges that span it. Kept between
-    // calls: no allocation per shape.
+    // The edges, each from its upper end, horizontal ones left out: those the
+    // outline runs down along from the front, those it runs up along from the
+    // back. The edges a scan line crosses, and their crossings, are never more
+    // than there are points. Kept between calls: no allocation per shape.
     static std::vector<Edge> edges;
+    static std::vector<Running> active;
     static std::vector<Crossing> crossings;
-    edges.clear();
+    if (edges.size() < static_cast<std::size_t>(count)) {
+        edges.resize(static_cast<std::size_t>(count));
+        active.resize(edges.size());
+        crossings.resize(edges.size());
+    }
+    const auto firstEdge = edges.begin();
+    std::size_t downs = 0, ups = 0;
+    int turns = 0, firstWay = 0, way = 0;  // turns between running down and up
     int top = points[0].y, bottom = points[0].y, leftmost = points[0].x, rightmost = points[0].x;
     for (int i = 0; i < count; ++i) {
         POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
@@ -217,87 +314,117 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         leftmost = std::min(leftmost, a.x);
         rightmost = std::max(rightmost, a.x);
         if (a.y == b.y) continue;
+        const int thisWay = a.y < b.y ? 1 : -1;
+        if (way == 0) firstWay = thisWay;
+        turns += way != 0 && thisWay != way;
+        way = thisWay;
         if (a.y > b.y) std::swap(a, b);
-        edges.push_back({a.y, b.y, a.x, b.x - a.x});
+        const Edge e{a.y, b.y, a.x, b.x - a.x};
+        if (thisWay > 0) {
+            edges[downs++] = e;
+        } else {
+            edges[static_cast<std::size_t>(count) - ++ups] = e;
+        }
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.top < q.top; });
+    turns += way != 0 && way != firstWay;
     // Inside one rectangle of the clip, spans go straight into the rows and
     // their bounds are marked once.
     const bool unclipped = WithinOneClipRect(dc, *s, RECT{leftmost, top, rightmost + 1, bottom + 1});
-    RECT painted{rightmost + 1, bottom + 1, leftmost, top};
+    int paintedLeft = rightmost + 1, paintedRight = leftmost, paintedTop = bottom + 1, paintedBottom = top;
+    // The pixels from crossing a to crossing b, a before b.
+    auto span = [&](int y, const Crossing& a, const Crossing& b) {
+        const long long left = std::max(a.at + static_cast<long long>(a.rest != 0), -1LL);
+        const long long right = std::min(static_cast<long long>(b.at), static_cast<long long>(s->width));
+        if (left > right) return;
+        if (unclipped) {
+            std::uint32_t* row = s->Row(y);
+            FillRow(row + left, row + right + 1, pixel);
+            paintedLeft = std::min(paintedLeft, static_cast<int>(left));
+            paintedRight = std::max(paintedRight, static_cast<int>(right) + 1);
+            paintedTop = std::min(paintedTop, y);
+            paintedBottom = y + 1;
+        } else {
+            FillSurfaceRect(dc, *s, RECT{static_cast<int>(left), y, static_cast<int>(right) + 1, y + 1}, pixel);
+        }
+    };
+    const int polygonBottom = bottom;
     top = std::max(top, 0);
     bottom = std::min(bottom, s->height - 1);
-    // The edges a scan line crosses, those ended dropped as it goes, and
-    // their crossings: never more than there are edges, so sized once here.
-    static std::vector<Edge> active;
-    if (active.size() < edges.size()) {
-        active.resize(edges.size());
-        crossings.resize(edges.size());
+
+    if (turns == 2) {
+        // An outline that runs down once and up once: its down edges, one
+        // after another, cover every scan line from its top to its bottom
+        // once, and so do its up edges. Each scan line crosses it twice, once
+        // on either side, and the sides are walked without a list of running
+        // edges. Half-open in y, the bottom scan line crosses neither.
+        // Taken in the outline's order, each side's edges already go down
+        // one after another, save that the list may start partway round: a
+        // side is walked round from its highest edge, with no sorting.
+        struct Side {
+            const Edge* first;
+            const Edge* last;
+            const Edge* next;
+            Running edge;
+            Side(const Edge* begin, const Edge* end, int top) : first(begin), last(end), next(begin), edge{0, 0, 1, 0, 0, top} {
+                for (const Edge* e = begin; e != end; ++e)
+                    if (e->top < next->top) next = e;
+            }
+            Crossing At(int y) {
+                if (y >= edge.bottom) {
+                    // Edges wholly above the surface are passed over.
+                    while (next->bottom <= y) next = next + 1 == last ? first : next + 1;
+                    edge = Reach(*next, y);
+                    next = next + 1 == last ? first : next + 1;
+                }
+                const Crossing c{edge.at, edge.rest, edge.den};
+                Step(edge);
+                return c;
+            }
+        };
+        const Edge* const all = &*firstEdge;
+        Side down(all, all + downs, top);
+        Side up(all + count - static_cast<std::ptrdiff_t>(ups), all + count, top);
+        for (int y = top; y < polygonBottom && y <= bottom; ++y) {
+            Crossing a = down.At(y), b = up.At(y);
+            if (Before(b, a)) std::swap(a, b);
+            span(y, a, b);
+        }
+    } else {
+        // Any other outline: the edges by their top row, so that a scan line
+        // only looks at the edges that span it.
+        const std::size_t edgeCount = downs + ups;
+        std::copy(firstEdge + static_cast<std::ptrdiff_t>(count) - static_cast<std::ptrdiff_t>(ups), firstEdge + count,
+                  firstEdge + static_cast<std::ptrdiff_t>(downs));
+        std::sort(firstEdge, firstEdge + static_cast<std::ptrdiff_t>(edgeCount), [](const Edge& p, const Edge& q) { return p.top < q.top; });
+        std::size_t live = 0;
+        std::size_t waiting = 0;  // edges before this one have started
+        for (int y = top; y <= bottom; ++y) {
+            for (; waiting < edgeCount && edges[waiting].top <= y; ++waiting) {
+                // Half-open in y, so a vertex shared by two edges counts once.
+                if (y < edges[waiting].bottom) active[live++] = Reach(edges[waiting], y);
+            }
+            std::size_t found = 0, kept = 0;
+            for (std::size_t i = 0; i < live; ++i) {
+                Running& e = active[i];
+                const Crossing c{e.at, e.rest, e.den};
+                // Few crossings a row: sorted as they come.
+                std::size_t at = found++;
+                while (at > 0 && Before(c, crossings[at - 1])) {
+                    crossings[at] = crossings[at - 1];
+                    --at;
+                }
+                crossings[at] = c;
+                Step(e);
+                if (y + 1 < e.bottom) {
+                    if (kept != i) active[kept] = e;
+                    ++kept;
+                }
+            }
+            live = kept;
+            for (std::size_t i = 0; i + 1 < found; i += 2) span(y, crossings[i], crossings[i + 1]);
+        }
     }
-    std::size_t live = 0;
-    std::size_t waiting = 0;  // edges before this one have started
-    for (int y = top; y <= bottom; ++y) {
-        for (; waiting < edges.size() && edges[waiting].top <= y; ++waiting) {
-            // The crossing on the first scan line the edge meets and its step.
-            // Divisions are slow: the usual edge, met at its top and less
-            // than one pixel a row across, needs none.
-            Edge e = edges[waiting];
-            const long long den = e.bottom - e.top;
-            if (y == e.top) {
-                e.at = e.x;
-                e.rest = 0;
-            } else {
-                const long long num = static_cast<long long>(e.x) * den + static_cast<long long>(y - e.top) * e.run;
-                e.at = FloorDiv(num, den);
-                e.rest = num - e.at * den;
-            }
-            if (e.run >= 0 && e.run < den) {
-                e.stepAt = 0;
-            } else if (e.run < 0 && -static_cast<long long>(e.run) < den) {
-                e.stepAt = -1;
-            } else {
-                e.stepAt = FloorDiv(e.run, den);
-            }
-            e.stepRest = e.run - e.stepAt * den;
-            // Half-open in y, so a vertex shared by two edges counts once.
-            if (y < e.bottom) active[live++] = e;
-        }
-        std::size_t found = 0, kept = 0;
-        for (std::size_t i = 0; i < live; ++i) {
-            Edge e = active[i];
-            const long long den = e.bottom - e.top;
-            const Crossing c{e.at, e.rest, den};
-            // Few crossings a row: sorted as they come.
-            std::size_t at = found++;
-            while (at > 0 && Before(c, crossings[at - 1])) {
-                crossings[at] = crossings[at - 1];
-                --at;
-            }
-            crossings[at] = c;
-            // On to the next scan line: x grows by run / den.
-            e.at += e.stepAt;
-            e.rest += e.stepRest;
-            if (e.rest >= den) {
-                ++e.at;
-                e.rest -= den;
-            }
-            if (y + 1 < e.bottom) active[kept++] = e;
-        }
-        live = kept;
-        for (std::size_t i = 0; i + 1 < found; i += 2) {
-            const long long left = std::max(crossings[i].at + (crossings[i].rest != 0), -1LL);
-            const long long right = std::min(crossings[i + 1].at, static_cast<long long>(s->width));
-            if (left > right) continue;
-            if (unclipped) {
-                FillRow(s->Row(y) + left, s->Row(y) + right + 1, pixel);
-                painted = RECT{std::min<LONG>(painted.left, static_cast<LONG>(left)), std::min<LONG>(painted.top, y),
-                               std::max<LONG>(painted.right, static_cast<LONG>(right) + 1), std::max<LONG>(painted.bottom, y + 1)};
-            } else {
-                FillSurfaceRect(dc, *s, RECT{static_cast<int>(left), y, static_cast<int>(right) + 1, y + 1}, pixel);
-            }
-        }
-    }
-    if (unclipped) dc.MarkDrawn(painted.left, painted.top, painted.right, painted.bottom);
+    if (unclipped) dc.MarkDrawn(paintedLeft, paintedTop, paintedRight, paintedBottom);
 }
 
 }  // namespace gdi

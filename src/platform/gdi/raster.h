@@ -14,15 +14,30 @@ namespace gdi {
 // The colour a brush paints; nothing for a hollow or unknown brush. A brush
 // value of 1..COLOR_COUNT stands for system colour (value - 1).
 std::optional<std::uint32_t> BrushPixel(HBRUSH brush);
+// The colour the context's selected brush paints.
+inline std::optional<std::uint32_t> BrushPixel(const DeviceContext& dc) {
+    if (!dc.brushObject || dc.brushObject->hollow) return std::nullopt;
+    return PixelOf(dc.brushObject->colour);
+}
 
-// Sets every pixel of [first, last) to `pixel`, eight at a time: blocks the
-// compiler turns into wide stores, where a plain loop stays one pixel a store.
+// Sets every pixel of [first, last) to `pixel` in blocks the compiler turns
+// into wide stores, where a plain loop stays one pixel a store. A row that is
+// not a whole number of blocks ends with a block laid over the last pixels
+// already set: the same value twice costs less than a pixel at a time.
 inline void FillRow(std::uint32_t* first, std::uint32_t* last, std::uint32_t pixel) {
-    for (; last - first >= 8; first += 8) {
-        const std::uint32_t block[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
-        std::memcpy(first, block, sizeof block);
+    const std::ptrdiff_t n = last - first;
+    if (n < 4) {
+        for (; first < last; ++first) *first = pixel;
+        return;
     }
-    for (; first < last; ++first) *first = pixel;
+    const std::uint32_t block[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+    if (n < 8) {
+        std::memcpy(first, block, 4 * sizeof *first);
+        std::memcpy(last - 4, block, 4 * sizeof *first);
+        return;
+    }
+    for (; last - first > 8; first += 8) std::memcpy(first, block, sizeof block);
+    std::memcpy(last - 8, block, sizeof block);
 }
 
 // Applies `op` to every pixel of `r` that lies in the clip.
@@ -35,7 +50,8 @@ void ForEachClippedSpan(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
         const int bottom = std::min({r.bottom, c.bottom, s.height});
         if (left >= right || top >= bottom) continue;
         dc.MarkDrawn(left, top, right, bottom);
-        for (int y = top; y < bottom; ++y) op(s.Row(y) + left, s.Row(y) + right);
+        std::uint32_t* row = s.Row(top);
+        for (int y = top; y < bottom; ++y, row += s.width) op(row + left, row + right);
     }
 }
 

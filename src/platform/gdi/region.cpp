@@ -68,11 +68,6 @@ void Region::Intersect(const RECT& r) {
     rects_.resize(kept);
 }
 
-void Region::Reset(const RECT& r) {
-    rects_.clear();
-    if (!IsEmpty(r)) rects_.push_back(r);
-}
-
 void Region::Intersect(const Region& other) {
     if (&other == this) return;
     std::vector<RECT> kept;

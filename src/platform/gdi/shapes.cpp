@@ -15,8 +15,7 @@ constexpr int kMaxEllipseRows = 1 << 15;
 // A pen or brush can only be deleted once no context holds it, so what a live
 // context has selected is always there; the fallbacks are belt and braces.
 PenObject PenOf(const DeviceContext& dc) {
-    const auto* p = Find<PenObject>(dc.pen);
-    return p ? *p : PenObject{PS_NULL, 1, 0};
+    return dc.penObject ? *dc.penObject : PenObject{PS_NULL, 1, 0};
 }
 
 // A logical rectangle with its pairs ordered, in surface coordinates.
@@ -57,7 +56,7 @@ BOOL Rectangle(HDC h, int left, int top, int right, int bottom) {
     if (IsEmpty(box)) return TRUE;
     const PenObject pen = PenOf(*dc);
     const int inset = pen.style == PS_NULL ? 0 : pen.width;
-    const auto fill = BrushPixel(dc->brush);
+    const auto fill = BrushPixel(*dc);
     const bool solidPen = pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME;
     if (fill && solidPen && *fill == PixelOf(pen.colour)) {
         // Outline and inside of one colour: the box in one fill.
@@ -77,7 +76,7 @@ BOOL Polygon(HDC h, const POINT* points, int count) {
     static std::vector<POINT> placed;  // reused: no allocation per shape once grown
     placed.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) placed[i] = POINT{dc->SurfaceX(points[i].x), dc->SurfaceY(points[i].y)};
-    if (auto fill = BrushPixel(dc->brush)) FillPolygon(*dc, placed.data(), count, *fill);
+    if (auto fill = BrushPixel(*dc)) FillPolygon(*dc, placed.data(), count, *fill);
     Stroke(*dc, PenOf(*dc)).Closed(placed.data(), count);
     return TRUE;
 }
@@ -112,7 +111,7 @@ BOOL Ellipse(HDC h, int left, int top, int right, int bottom) {
         const double half = a * std::sqrt(std::max(0.0, 1.0 - v * v));
         spans[i + 1] = Span{static_cast<int>(std::ceil(cx - half - 0.5)), static_cast<int>(std::floor(cx + half - 0.5))};
     }
-    const auto fill = BrushPixel(dc->brush);
+    const auto fill = BrushPixel(*dc);
     const PenObject pen = PenOf(*dc);
     const std::uint32_t ink = PixelOf(pen.colour);
     for (int i = 1; i <= rows; ++i) {
@@ -183,7 +182,7 @@ BOOL PatBlt(HDC h, int x, int y, int width, int height, DWORD rop) {
     if (!s) return FALSE;
     switch (rop) {
         case PATCOPY:
-            if (auto fill = BrushPixel(dc->brush)) FillSurfaceRect(*dc, box, *fill);
+            if (auto fill = BrushPixel(*dc)) FillSurfaceRect(*dc, box, *fill);
             return TRUE;
         case BLACKNESS: FillSurfaceRect(*dc, box, 0x000000); return TRUE;
         case WHITENESS: FillSurfaceRect(*dc, box, 0xFFFFFF); return TRUE;

@@ -34,7 +34,12 @@ public:
     bool Contains(int x, int y) const;
 
     void Clear() { rects_.clear(); }
-    void Reset(const RECT& r);  // just r, in the storage the region already has
+    // Just r, in the storage the region already has; inline, as every bitmap
+    // selected into a memory context sets its clip this way.
+    void Reset(const RECT& r) {
+        rects_.clear();
+        if (r.left < r.right && r.top < r.bottom) rects_.push_back(r);
+    }
     void Union(const RECT& r);
     void Union(const Region& other);
     void Intersect(const RECT& r);

@@ -44,6 +44,51 @@ TEST(GdiSelectObject, ABitmapSitsInOneMemoryContextAtATime) {
     DeleteDC(first);
 }
 
+// A context keeps what its selected objects are to draw without looking them
+// up; every selection must change what it draws with, and an object put aside
+// and deleted must leave nothing behind that a later drawing could reach.
+TEST(GdiSelectObject, DrawingUsesWhatIsSelectedNow) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HDC src = CreateCompatibleDC(nullptr);
+    HBITMAP a = CreateCompatibleBitmap(dc, 2, 1);
+    HBITMAP b = CreateCompatibleBitmap(dc, 2, 1);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    auto pixels = [](HBITMAP bitmap) {
+        const gdi::Surface& s = *gdi::BitmapSurface(bitmap);
+        return std::vector<std::uint32_t>(s.pixels.begin(), s.pixels.end());
+    };
+    const HGDIOBJ original = SelectObject(dc, a);
+    const HGDIOBJ stockBrush = SelectObject(dc, red);
+    PatBlt(dc, 0, 0, 2, 1, PATCOPY);
+    SelectObject(dc, b);
+    SelectObject(dc, blue);
+    PatBlt(dc, 0, 0, 1, 1, PATCOPY);
+    EXPECT_EQ(pixels(a), (std::vector<std::uint32_t>{0xFF0000, 0xFF0000}));
+    EXPECT_EQ(pixels(b), (std::vector<std::uint32_t>{0x0000FF, 0}));
+
+    // Put aside and deleted, then a new bitmap and brush in their place.
+    SelectObject(dc, original);
+    SelectObject(dc, stockBrush);
+    ASSERT_TRUE(DeleteObject(b));
+    ASSERT_TRUE(DeleteObject(blue));
+    PatBlt(dc, 0, 0, 2, 1, PATCOPY);  // onto the 1 x 1 bitmap, harmlessly
+    HBITMAP c = CreateCompatibleBitmap(dc, 2, 1);
+    SelectObject(dc, c);
+    Rectangle(dc, 0, 0, 2, 1);  // the stock black pen over the stock white brush
+    EXPECT_EQ(pixels(c), (std::vector<std::uint32_t>{0, 0}));
+
+    // A source context reads from the bitmap it holds now.
+    SelectObject(src, a);
+    BitBlt(dc, 1, 0, 1, 1, src, 0, 0, SRCCOPY);
+    EXPECT_EQ(pixels(c), (std::vector<std::uint32_t>{0, 0xFF0000}));
+    SelectObject(src, original);
+    SelectObject(dc, original);
+    DeleteDC(src);
+    DeleteDC(dc);
+    for (HGDIOBJ o : {a, c, static_cast<HGDIOBJ>(red)}) EXPECT_TRUE(DeleteObject(o));
+}
+
 TEST(GdiHandles, BadHandlesFailWithoutHarm) {
     HDC dc = CreateCompatibleDC(nullptr);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);

@@ -267,7 +267,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     }
     if (value && std::strpbrk(value, "\r\n")) return refuse("the value for key " + Printable(keyName) + " holds a line break");
     // A line the reader would skip could not be read back.
-    if (!kernel::ProfileLineReadable("[" + std::string(sectionName) + "]")) return refuse("the section name would make its line unreadable");
+    if (!kernel::ProfileLineReadable(std::string("[").append(sectionName).append("]"))) return refuse("the section name would make its line unreadable");
     if (key && value && !kernel::ProfileLineReadable(std::string(keyName) + "=" + value))
         return refuse("the value for key " + Printable(keyName) + " would make its line unreadable");
     // A replayed game keeps its settings in memory, never in the player's file.

@@ -172,7 +172,7 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
             if (lines_.back().ending.empty()) lines_.back().ending = newline_;
             if (!Trim(lines_.back().content).empty()) lines_.push_back({"", newline_});
         }
-        std::string headerLine = "[" + std::string(section) + "]";
+        std::string headerLine = std::string("[").append(section).append("]");
         bool headerReadable = ProfileLineReadable(headerLine);
         lines_.push_back({std::move(headerLine), newline_, headerReadable});
         bool readable = ProfileLineReadable(keyLine);

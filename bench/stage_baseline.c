@@ -98,20 +98,22 @@ int main(int argc, char** argv) {
         struct timespec t0, t1;
         long attempts = 0;
         const int runs = stage == 15 ? (layouts + 9) / 10 : layouts;
+        long layouts_done = 0;
+        double ns;
+        /* The same RUNS layouts again until 50 ms have passed: a stage dealt
+         * in one or two attempts is over in microseconds otherwise, and one
+         * interruption would make its figure. */
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
-        /* At least RUNS layouts and 50 ms: a stage dealt in one or two
-         * attempts is over in microseconds otherwise, and one interruption
-         * would make its figure. The clock is read every 64 layouts. */
-        for (n = 0;; ++n) {
-            if (n >= runs && (n & 63) == 0) {
-                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
-                if ((t1.tv_sec - t0.tv_sec) * 1e9 + (t1.tv_nsec - t0.tv_nsec) >= 50e6) break;
+        do {
+            for (n = 0; n < runs; ++n) {
+                seed((unsigned)n);
+                attempts += layout(stage);
             }
-            seed((unsigned)n);
-            attempts += layout(stage);
-        }
-        printf("%d %.2f %.1f\n", stage, ((t1.tv_sec - t0.tv_sec) * 1e9 + (t1.tv_nsec - t0.tv_nsec)) / (double)attempts,
-               (double)attempts / n);
+            layouts_done += runs;
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+            ns = (t1.tv_sec - t0.tv_sec) * 1e9 + (t1.tv_nsec - t0.tv_nsec);
+        } while (ns < 50e6);
+        printf("%d %.2f %.1f\n", stage, ns / (double)attempts, (double)attempts / layouts_done);
     }
     return 0;
 }

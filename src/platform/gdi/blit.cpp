@@ -31,6 +31,14 @@ void CopyRows(std::uint32_t* d, int dStride, const std::uint32_t* s, int sStride
             put(d, s);
             put(d + n - 8, s + n - 8);
         }
+    } else if (n == 32) {
+        // A square's rows, the commonest: four blocks at fixed places.
+        for (; rows > 0; --rows, d += dStride, s += sStride) {
+            put(d, s);
+            put(d + 8, s + 8);
+            put(d + 16, s + 16);
+            put(d + 24, s + 24);
+        }
     } else {
         for (; rows > 0; --rows, d += dStride, s += sStride) {
             put(d, s);

@@ -17,12 +17,42 @@ void Rows(std::uint32_t* d, int dStride, const std::uint32_t* s, int sStride, in
         for (int i = 0; i < n; ++i) op(d[i], s[i]);
 }
 
+// Copies `rows` rows of `n` pixels between blocks that do not overlap. Most
+// rows are short (a square or a frame band): their copy is a fixed few
+// 8-pixel blocks laid from either end, chosen once for the block, where a
+// call to memcpy per row costs more than the copy.
+void CopyRows(std::uint32_t* d, int dStride, const std::uint32_t* s, int sStride, int n, int rows) {
+    constexpr std::size_t kBlock = 8 * sizeof *d;
+    auto put = [](std::uint32_t* to, const std::uint32_t* from) { std::memcpy(to, from, kBlock); };
+    if (n < 8 || n > 32) {
+        for (; rows > 0; --rows, d += dStride, s += sStride) std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof *d);
+    } else if (n <= 16) {
+        for (; rows > 0; --rows, d += dStride, s += sStride) {
+            put(d, s);
+            put(d + n - 8, s + n - 8);
+        }
+    } else if (n == 32) {
+        // A square's rows, the commonest: four blocks at fixed places.
+        for (; rows > 0; --rows, d += dStride, s += sStride) {
+            put(d, s);
+            put(d + 8, s + 8);
+            put(d + 16, s + 16);
+            put(d + 24, s + 24);
+        }
+    } else {
+        for (; rows > 0; --rows, d += dStride, s += sStride) {
+            put(d, s);
+            put(d + 8, s + 8);
+            put(d + n - 16, s + n - 16);
+            put(d + n - 8, s + n - 8);
+        }
+    }
+}
+
 // The raster operation chosen once per block, not per row.
 void Combine(std::uint32_t* d, int dStride, const std::uint32_t* s, int sStride, int n, int rows, DWORD rop) {
     switch (rop) {
-        case SRCCOPY:
-            for (; rows > 0; --rows, d += dStride, s += sStride) std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof *d);
-            break;
+        case SRCCOPY: CopyRows(d, dStride, s, sStride, n, rows); break;
         case SRCINVERT: Rows(d, dStride, s, sStride, n, rows, [](std::uint32_t& a, std::uint32_t b) { a ^= b; }); break;
         case SRCAND: Rows(d, dStride, s, sStride, n, rows, [](std::uint32_t& a, std::uint32_t b) { a &= b; }); break;
         case SRCPAINT: Rows(d, dStride, s, sStride, n, rows, [](std::uint32_t& a, std::uint32_t b) { a |= b; }); break;

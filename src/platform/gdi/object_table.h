@@ -119,7 +119,7 @@ public:
         }
         Slot& s = *slots_[slot];
         init(s.value);
-        s.live = true;
+        s.liveGeneration = s.generation;
         return (s.generation << kSlotBits | slot) + kFirstHandle;
     }
     std::uintptr_t Add(T value) {
@@ -130,14 +130,14 @@ public:
         const std::size_t slot = v & kSlotMask;
         if (slot >= slots_.size()) return nullptr;
         Slot& s = *slots_[slot];
-        return s.live && s.generation == v >> kSlotBits ? &s.value : nullptr;
+        return s.liveGeneration == v >> kSlotBits ? &s.value : nullptr;
     }
     void Remove(const void* h) {
         if (!Find(h)) return;
         const std::size_t slot = (reinterpret_cast<std::uintptr_t>(h) - kFirstHandle) & kSlotMask;
         Slot& s = *slots_[slot];
         Vacate(s.value);
-        s.live = false;
+        s.liveGeneration = kDead;
         s.generation = (s.generation + 1) & kGenerationMask;
         if (freeCount_ == free_.size()) {  // a full ring: unroll it into a larger one
             std::rotate(free_.begin(), free_.begin() + static_cast<std::ptrdiff_t>(freeHead_), free_.end());
@@ -150,7 +150,7 @@ public:
     template <class F>
     bool Any(F&& f) const {
         for (const auto& s : slots_)
-            if (s->live && f(s->value)) return true;
+            if (s->liveGeneration != kDead && f(s->value)) return true;
         return false;
     }
 
@@ -164,10 +164,13 @@ private:
     static constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
     static constexpr std::uintptr_t kGenerationMask = (std::uintptr_t{1} << (30 - kSlotBits)) - 1;
     static constexpr std::size_t kResting = 64;
+    static constexpr std::uintptr_t kDead = ~std::uintptr_t{0};
     struct Slot {
         T value{};
         std::uintptr_t generation = 0;
-        bool live = false;
+        // The generation while the slot is live, else one no handle carries:
+        // a look-up is one comparison.
+        std::uintptr_t liveGeneration = kDead;
     };
     std::vector<std::unique_ptr<Slot>> slots_;
     // A ring of freed slots, oldest first. Its size is a power of two, so a

@@ -15,7 +15,7 @@ std::optional<std::uint32_t> BrushPixel(HBRUSH brush) {
 }
 
 void FillSurfaceRect(const DeviceContext& dc, Surface& s, const RECT& r, std::uint32_t pixel) {
-    ForEachClippedSpan(dc, s, r, [pixel](std::uint32_t* first, std::uint32_t* last) { FillRow(first, last, pixel); });
+    ForEachClippedBlock(dc, s, r, [&s, pixel](std::uint32_t* first, int n, int rows) { FillRows(first, s.width, n, rows, pixel); });
 }
 
 void FillSurfaceRect(const DeviceContext& dc, const RECT& r, std::uint32_t pixel) {

@@ -40,9 +40,38 @@ inline void FillRow(std::uint32_t* first, std::uint32_t* last, std::uint32_t pix
     std::memcpy(last - 8, block, sizeof block);
 }
 
-// Applies `op` to every pixel of `r` that lies in the clip.
+// Sets `rows` rows of `n` pixels from `row` on, `stride` pixels apart. The
+// row's shape is chosen once for the block: a short row is a fixed few
+// blocks laid from either end, with no per-row loop or test of its length.
+inline void FillRows(std::uint32_t* row, std::ptrdiff_t stride, std::ptrdiff_t n, int rows, std::uint32_t pixel) {
+    const std::uint32_t block[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+    auto put = [&block](std::uint32_t* at) { std::memcpy(at, block, sizeof block); };
+    if (n < 4 || n > 32) {
+        for (; rows > 0; --rows, row += stride) FillRow(row, row + n, pixel);
+    } else if (n <= 8) {
+        for (; rows > 0; --rows, row += stride) {
+            std::memcpy(row, block, 4 * sizeof *row);
+            std::memcpy(row + n - 4, block, 4 * sizeof *row);
+        }
+    } else if (n <= 16) {
+        for (; rows > 0; --rows, row += stride) {
+            put(row);
+            put(row + n - 8);
+        }
+    } else {
+        for (; rows > 0; --rows, row += stride) {
+            put(row);
+            put(row + 8);
+            put(row + n - 16);
+            put(row + n - 8);
+        }
+    }
+}
+
+// Calls op(first, n, rows) for each block of `r` inside one rectangle of the
+// clip: `rows` rows of `n` pixels from `first` on, a surface row apart.
 template <class Op>
-void ForEachClippedSpan(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
+void ForEachClippedBlock(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
     for (const RECT& c : dc.clip.Rects()) {
         const int left = std::max({r.left, c.left, 0});
         const int right = std::min({r.right, c.right, s.width});
@@ -50,9 +79,16 @@ void ForEachClippedSpan(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
         const int bottom = std::min({r.bottom, c.bottom, s.height});
         if (left >= right || top >= bottom) continue;
         dc.MarkDrawn(left, top, right, bottom);
-        std::uint32_t* row = s.Row(top);
-        for (int y = top; y < bottom; ++y, row += s.width) op(row + left, row + right);
+        op(s.Row(top) + left, right - left, bottom - top);
     }
+}
+
+// Applies `op` to every pixel of `r` that lies in the clip.
+template <class Op>
+void ForEachClippedSpan(const DeviceContext& dc, Surface& s, RECT r, Op&& op) {
+    ForEachClippedBlock(dc, s, r, [&s, &op](std::uint32_t* row, int n, int rows) {
+        for (; rows > 0; --rows, row += s.width) op(row, row + n);
+    });
 }
 
 void FillSurfaceRect(const DeviceContext& dc, const RECT& r, std::uint32_t pixel);

@@ -57,6 +57,28 @@ TEST(GdiBitBlt, ClippedAtEveryEdgeAndWithNegativeOffsets) {
     }
 }
 
+// Copies and fills take each row in blocks laid from either end: every width
+// round the block sizes lands exactly, no pixel beside or below the block
+// touched, at any place in the row.
+TEST(GdiBitBlt, EveryShortWidthCopiesAndFillsExactlyItsBlock) {
+    Canvas src(48, 6), dst(48, 6);
+    Number(src.Pixels());
+    for (int w = 1; w <= 40; ++w)
+        for (int x : {0, 3, 48 - w}) {
+            const BlitCase c{x, 1, w, 3, 5 - x % 2, 2};
+            const gdi::Surface before = dst.Pixels();
+            BitBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.srcX, c.srcY, SRCCOPY);
+            ASSERT_EQ(dst.Pixels().pixels, Expected(before, src.Pixels(), c)) << "copy " << w << " wide to x " << x;
+
+            std::vector<std::uint32_t> filled = dst.Pixels().pixels;
+            for (int y = 2; y < 5; ++y)
+                for (int u = 0; u < w; ++u) filled[static_cast<std::size_t>(y) * 48 + x + u] = 0x000000;
+            const RECT r{x, 2, x + w, 5};
+            FillRect(dst.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            ASSERT_EQ(dst.Pixels().pixels, filled) << "fill " << w << " wide at x " << x;
+        }
+}
+
 // The sprite code copies a 32 x 32 save-under to (-dx, -dy) of a 32 x 32 bitmap.
 TEST(GdiBitBlt, SaveUnderCopiedToMinusStep) {
     Canvas save(32, 32), tmp(32, 32);

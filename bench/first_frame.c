@@ -58,10 +58,21 @@ static int drawn(Display* display, Window window) {
     }
     if (image == NULL) image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     if (image == NULL) return 0;
+    /* Read as words where the pixels are words: XGetPixel on every pixel of
+     * a large window costs more than the program being measured spends on
+     * drawing it. */
     int found = 0;
-    for (int y = 0; y < a.height && !found; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (XGetPixel(image, x, y) != 0) { found = 1; break; }
+    const unsigned long colour = a.visual->red_mask | a.visual->green_mask | a.visual->blue_mask;
+    for (int y = 0; y < a.height && !found; ++y) {
+        if (image->bits_per_pixel == 32) {
+            const unsigned int* row = (const unsigned int*)(image->data + (size_t)y * image->bytes_per_line);
+            for (int x = 0; x < a.width; ++x)
+                if (row[x] & colour) { found = 1; break; }
+        } else {
+            for (int x = 0; x < a.width; ++x)
+                if (XGetPixel(image, x, y) != 0) { found = 1; break; }
+        }
+    }
     if (viaShm) {
         XShmDetach(display, &shm);
         XSync(display, False);

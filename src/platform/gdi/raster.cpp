@@ -1,6 +1,7 @@
 #include "platform/gdi/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -286,6 +287,51 @@ void Step(Running& e) {
     }
 }
 
+// A shape filled again elsewhere (a liquid's arcs, square after square)
+// fills the same spans, relative to its top left corner, wherever it lies,
+// as long as the clip and the surface's edges cut nothing off: every step of
+// the fill is in whole numbers relative to its points. Such shapes keep their
+// spans, keyed by their points relative to that corner, for the next time.
+class ShapeSpans {
+public:
+    // A span: its row and its pixels, left to right inclusive.
+    struct Span {
+        int y, left, right;
+    };
+    struct Entry {
+        std::vector<POINT> points;  // relative to the shape's top left
+        std::vector<Span> spans;    // relative too, in the order they were filled
+        RECT painted{};             // what the fill marked drawn, relative too
+        bool complete = false;
+
+        bool Holds(const POINT* shape, int count, POINT corner) const {
+            if (!complete || points.size() != static_cast<std::size_t>(count)) return false;
+            for (int i = 0; i < count; ++i)
+                if (points[i].x != shape[i].x - corner.x || points[i].y != shape[i].y - corner.y) return false;
+            return true;
+        }
+        void Start(const POINT* shape, int count, POINT corner) {
+            complete = false;
+            points.resize(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) points[i] = POINT{shape[i].x - corner.x, shape[i].y - corner.y};
+            spans.clear();
+        }
+    };
+
+    // The entry such a shape is kept in, or null for a shape too large to keep.
+    Entry* Slot(const POINT* shape, int count, POINT corner) {
+        if (count > kMaxPoints) return nullptr;
+        std::uint32_t h = static_cast<std::uint32_t>(count);
+        for (int i = 0; i < count; ++i)
+            h = (h * 0x9E3779B1u) ^ static_cast<std::uint32_t>((shape[i].x - corner.x) * 65599 + (shape[i].y - corner.y));
+        return &entries_[(h ^ h >> 15) % entries_.size()];
+    }
+
+private:
+    static constexpr int kMaxPoints = 64;
+    std::array<Entry, 256> entries_;
+};
+
 }  // namespace
 
 void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel) {
@@ -303,16 +349,35 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         active.resize(edges.size());
         crossings.resize(edges.size());
     }
+    int top = points[0].y, bottom = points[0].y, leftmost = points[0].x, rightmost = points[0].x;
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+        leftmost = std::min(leftmost, points[i].x);
+        rightmost = std::max(rightmost, points[i].x);
+    }
+    // Inside one rectangle of the clip, spans go straight into the rows and
+    // their bounds are marked once; such a shape's spans are kept as well.
+    const bool unclipped = WithinOneClipRect(dc, *s, RECT{leftmost, top, rightmost + 1, bottom + 1});
+    static ShapeSpans kept;
+    const POINT corner{leftmost, top};
+    ShapeSpans::Entry* record = unclipped ? kept.Slot(points, count, corner) : nullptr;
+    if (record && record->Holds(points, count, corner)) {
+        for (const ShapeSpans::Span& sp : record->spans) {
+            std::uint32_t* row = s->Row(corner.y + sp.y) + corner.x;
+            FillRow(row + sp.left, row + sp.right + 1, pixel);
+        }
+        dc.MarkDrawn(corner.x + record->painted.left, corner.y + record->painted.top, corner.x + record->painted.right,
+                     corner.y + record->painted.bottom);
+        return;
+    }
+    if (record) record->Start(points, count, corner);
+
     const auto firstEdge = edges.begin();
     std::size_t downs = 0, ups = 0;
     int turns = 0, firstWay = 0, way = 0;  // turns between running down and up
-    int top = points[0].y, bottom = points[0].y, leftmost = points[0].x, rightmost = points[0].x;
     for (int i = 0; i < count; ++i) {
         POINT a = points[i], b = points[i + 1 == count ? 0 : i + 1];
-        top = std::min(top, a.y);
-        bottom = std::max(bottom, a.y);
-        leftmost = std::min(leftmost, a.x);
-        rightmost = std::max(rightmost, a.x);
         if (a.y == b.y) continue;
         const int thisWay = a.y < b.y ? 1 : -1;
         if (way == 0) firstWay = thisWay;
@@ -327,9 +392,6 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         }
     }
     turns += way != 0 && way != firstWay;
-    // Inside one rectangle of the clip, spans go straight into the rows and
-    // their bounds are marked once.
-    const bool unclipped = WithinOneClipRect(dc, *s, RECT{leftmost, top, rightmost + 1, bottom + 1});
     int paintedLeft = rightmost + 1, paintedRight = leftmost, paintedTop = bottom + 1, paintedBottom = top;
     // The pixels from crossing a to crossing b, a before b.
     auto span = [&](int y, const Crossing& a, const Crossing& b) {
@@ -339,6 +401,7 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         if (unclipped) {
             std::uint32_t* row = s->Row(y);
             FillRow(row + left, row + right + 1, pixel);
+            if (record) record->spans.push_back({y - corner.y, static_cast<int>(left) - corner.x, static_cast<int>(right) - corner.x});
             paintedLeft = std::min(paintedLeft, static_cast<int>(left));
             paintedRight = std::max(paintedRight, static_cast<int>(right) + 1);
             paintedTop = std::min(paintedTop, y);
@@ -425,6 +488,10 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
         }
     }
     if (unclipped) dc.MarkDrawn(paintedLeft, paintedTop, paintedRight, paintedBottom);
+    if (record) {
+        record->painted = RECT{paintedLeft - corner.x, paintedTop - corner.y, paintedRight - corner.x, paintedBottom - corner.y};
+        record->complete = true;
+    }
 }
 
 }  // namespace gdi

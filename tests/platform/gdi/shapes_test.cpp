@@ -198,6 +198,46 @@ TEST(GdiPolygon, BendArcWithRepeatedPointAndCorner) {
     EXPECT_EQ(painted.size(), 115u);  // and nothing outside rows 10 to 21
 }
 
+// A shape filled where nothing cuts it is filled again, the next time,
+// from what it filled the first time, moved to where it now lies. At every
+// place it must fill what the full work fills: the full work is what a clip
+// of two parts, split across the shape, gets.
+TEST(GdiPolygon, AShapeFilledAgainElsewhereFillsWhatTheFullWorkFills) {
+    const std::vector<std::vector<POINT>> shapes = {
+        {{0, 11}, {2, 11}, {3, 10}, {5, 10}, {6, 9}, {7, 9}, {8, 8}, {9, 7}, {9, 6}, {10, 5}, {10, 3}, {11, 2}, {11, 0}, {0, 0}},  // a bend
+        {{0, 0}, {12, 3}, {5, 5}, {13, 13}, {4, 9}, {1, 14}},  // concave, crossed four times on some rows
+    };
+    const POINT places[] = {{20, 10}, {3, 30}, {41, 2}, {20, 10}, {40, 31}};
+    HGDIOBJ noPen = GetStockObject(NULL_PEN);
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        for (const POINT& at : places) {
+            SCOPED_TRACE(testing::Message() << "shape " << k << " at " << at.x << ", " << at.y);
+            std::vector<POINT> placed;
+            for (const POINT& p : shapes[k]) placed.push_back(POINT{p.x + at.x, p.y + at.y});
+            gdi::Surface kept, full;
+            kept.Resize(64, 48, 0xFFFFFF);
+            full.Resize(64, 48, 0xFFFFFF);
+            gdi::Region split(RECT{0, 0, at.x + 4, 48});
+            split.Union(RECT{at.x + 4, 0, 64, 48});
+            HDC a = gdi::CreateSurfaceDC(&kept, POINT{0, 0}, gdi::Region(RECT{0, 0, 64, 48}));
+            HDC b = gdi::CreateSurfaceDC(&full, POINT{0, 0}, split);
+            HBRUSH brush = CreateSolidBrush(kFill);
+            for (HDC dc : {a, b}) {
+                SelectObject(dc, noPen);
+                SelectObject(dc, brush);
+                Polygon(dc, placed.data(), static_cast<int>(placed.size()));
+            }
+            EXPECT_EQ(kept.pixels, full.pixels);
+            const RECT keptArea = gdi::TakeDrawnArea(a), fullArea = gdi::TakeDrawnArea(b);
+            EXPECT_EQ(std::vector<LONG>({keptArea.left, keptArea.top, keptArea.right, keptArea.bottom}),
+                      std::vector<LONG>({fullArea.left, fullArea.top, fullArea.right, fullArea.bottom}));
+            gdi::DestroySurfaceDC(a);
+            gdi::DestroySurfaceDC(b);
+            DeleteObject(brush);
+        }
+    }
+}
+
 TEST(GdiPolygon, RefusesTooFewPointsAndBadContexts) {
     Canvas canvas(4, 4);
     const POINT one[] = {{1, 1}};

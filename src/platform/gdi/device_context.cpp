@@ -5,22 +5,11 @@
 
 namespace gdi {
 
-void BuildClip(DeviceContext& dc) {
-    const Surface* target = dc.Target();
-    const RECT bounds{0, 0, target ? target->width : 0, target ? target->height : 0};
-    // Built in the clip's own storage: selecting a bitmap allocates nothing.
-    if (dc.memory) {
-        dc.clip.Reset(bounds);
-    } else {
-        dc.clip = dc.baseClip;
-        dc.clip.Intersect(bounds);
-    }
-    if (dc.hasUserClip) {
-        // Met in device coordinates: no copy of the selected region to move.
-        dc.clip.Offset(-dc.origin.x, -dc.origin.y);
-        dc.clip.Intersect(dc.userClip);
-        dc.clip.Offset(dc.origin.x, dc.origin.y);
-    }
+void MeetUserClip(DeviceContext& dc) {
+    // Met in device coordinates: no copy of the selected region to move.
+    dc.clip.Offset(-dc.origin.x, -dc.origin.y);
+    dc.clip.Intersect(dc.userClip);
+    dc.clip.Offset(dc.origin.x, dc.origin.y);
 }
 
 HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip) {

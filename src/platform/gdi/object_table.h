@@ -212,16 +212,22 @@ void RemoveDC(HDC h);
 // Whether any live context has the object selected (as pen, brush, font or bitmap).
 bool IsSelectedAnywhere(HGDIOBJ h);
 
-// Recomputes dc.clip from its base clip and the selected clip region.
-void BuildClip(DeviceContext& dc);
-// The same, inline for a memory context with no clip region selected, whose
-// clip is just its bitmap: the case of every picture drawn.
+// Narrows dc.clip, in surface coordinates, to the selected clip region.
+void MeetUserClip(DeviceContext& dc);
+// Recomputes dc.clip from the target, the base clip and the selected clip
+// region. Inline: every bitmap selected into a memory context (each picture
+// drawn) comes here, and its clip is just the bitmap.
 inline void UpdateClip(DeviceContext& dc) {
-    if (dc.memory && !dc.hasUserClip && dc.surface) {
-        dc.clip.Reset(RECT{0, 0, dc.surface->width, dc.surface->height});
-        return;
+    const Surface* target = dc.Target();
+    const RECT bounds{0, 0, target ? target->width : 0, target ? target->height : 0};
+    // Built in the clip's own storage: selecting a bitmap allocates nothing.
+    if (dc.memory) {
+        dc.clip.Reset(bounds);
+    } else {
+        dc.clip = dc.baseClip;
+        dc.clip.Intersect(bounds);
     }
-    BuildClip(dc);
+    if (dc.hasUserClip) MeetUserClip(dc);
 }
 // The default pen, brush and font, as a new context holds them, and for a
 // memory context the 1 x 1 bitmap, which unlike other bitmaps may sit in any

@@ -192,7 +192,6 @@ copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard_median\"" {print $4}' "$work/painting.
 # An older build without the yardstick: take it from ours.
 [ -n "$copy" ] || copy=$("$here/../build/bench/bench_painting" --benchmark_format=csv --benchmark_filter=MemcpyOfTheBoard 2>/dev/null |
     awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $4}')
-[ -n "$repaint" ] || repaint=$(awk -F, '$1 == "\"WholeBoardRepaint\"" {print $4}' "$work/painting.csv")
 row "board repaint / memcpy of its bytes" "$(awk -v a="$repaint" -v b="$copy" 'BEGIN {printf "%.1f x", a / b}')" \
     "$(printf 'goal <= 4 x  (%.0f ns / %.0f ns)' "$repaint" "$copy")"
 
@@ -205,7 +204,7 @@ for run in 1 2 3 4 5; do "$work/stage_baseline" 2000; done |
 # The time_per_attempt column (seconds) is the one named so in the header.
 column=$(awk -F, '/^name/ {for (i = 1; i <= NF; ++i) if ($i == "\"time_per_attempt\"" || $i == "time_per_attempt") print i}' "$work/stages.csv")
 while read -r stage ns attempts; do
-    ours=$(awk -F, -v s="$stage" -v c="$column" '$1 == "\"BM_StageLayout/" s "_median\"" || $1 == "\"BM_StageLayout/" s "\"" {printf "%.2f", $c * 1e9; exit}' "$work/stages.csv")
+    ours=$(awk -F, -v s="$stage" -v c="$column" '$1 == "\"BM_StageLayout/" s "_median\"" {printf "%.2f", $c * 1e9}' "$work/stages.csv")
     row "stage $stage generation, per attempt / C" "$(awk -v a="$ours" -v b="$ns" 'BEGIN {printf "%.2f x", a / b}')" \
         "goal <= 0.6 x  ($ours ns / $ns ns, $attempts attempts)"
 done <"$work/baseline.txt"

@@ -40,8 +40,11 @@ void RemoveObject(HGDIOBJ h) { objectTable.Remove(h); }
 DeviceContext* AddDC(HDC& handle) {
     DeviceContext* made = nullptr;
     handle = reinterpret_cast<HDC>(contextTable.Make([&made](DeviceContext& dc) {
-        // The plain values in one assignment; the regions emptied, keeping their storage.
-        static_cast<ContextState&>(dc) = ContextState{};
+        // The plain values in one copy of a fresh state, which compiles to
+        // plain moves (a fresh temporary compiles to a slow string store);
+        // the regions emptied, keeping their storage.
+        static const ContextState fresh{};
+        static_cast<ContextState&>(dc) = fresh;
         dc.baseClip.Clear();
         dc.userClip.Clear();
         dc.clip.Clear();

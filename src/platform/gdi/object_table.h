@@ -219,13 +219,15 @@ void MeetUserClip(DeviceContext& dc);
 // drawn) comes here, and its clip is just the bitmap.
 inline void UpdateClip(DeviceContext& dc) {
     const Surface* target = dc.Target();
-    const RECT bounds{0, 0, target ? target->width : 0, target ? target->height : 0};
+    const int width = target ? target->width : 0, height = target ? target->height : 0;
     // Built in the clip's own storage: selecting a bitmap allocates nothing.
+    // A rectangle of its own in each branch, so that the one handed to Reset
+    // never needs an address and stays in registers.
     if (dc.memory) {
-        dc.clip.Reset(bounds);
+        dc.clip.Reset(RECT{0, 0, width, height});
     } else {
         dc.clip = dc.baseClip;
-        dc.clip.Intersect(bounds);
+        dc.clip.Intersect(RECT{0, 0, width, height});
     }
     if (dc.hasUserClip) MeetUserClip(dc);
 }

@@ -36,9 +36,16 @@ public:
     void Clear() { rects_.clear(); }
     // Just r, in the storage the region already has; inline, as every bitmap
     // selected into a memory context sets its clip this way.
+    // Resized, not cleared and pushed: push_back would take r's address and
+    // read it back as one wide load from the narrow stores just made, a
+    // stall on every bitmap selected.
     void Reset(const RECT& r) {
-        rects_.clear();
-        if (r.left < r.right && r.top < r.bottom) rects_.push_back(r);
+        if (r.left < r.right && r.top < r.bottom) {
+            rects_.resize(1);
+            rects_.front() = r;
+        } else {
+            rects_.clear();
+        }
     }
     void Union(const RECT& r);
     void Union(const Region& other);

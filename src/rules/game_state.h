@@ -112,7 +112,15 @@ struct StageTable {
     word blocks11[STAGE_COUNT];
     word passes[STAGE_COUNT];
 };
-extern const StageTable stageTable;
+// In the header, so that the layout code can be compiled for each stage's counts.
+inline constexpr StageTable stageTable = {
+    // stage index:  0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15
+    .liquids =     { 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4 },
+    .blocks9 =     { 2, 4, 2, 5, 7, 0, 1, 2, 3, 0, 2, 1, 1, 1, 2, 2 },
+    .blocks10 =    { 0, 0, 0, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 },
+    .blocks11 =    { 0, 1, 0, 0, 1, 0, 1, 1, 2, 0, 1, 0, 0, 0, 1, 1 },
+    .passes =      { 0, 1, 0, 1, 2, 0, 1, 2, 3, 0, 0, 1, 2, 3, 3, 4 },
+};
 
 constexpr int QUEUE_LENGTH = 6;
 

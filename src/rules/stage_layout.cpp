@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "rules/game_state.h"
 #include "rules/random.h"
@@ -22,40 +23,18 @@ void EmptyBoard() {
         for (Cell& cell : column) cell = {PIECE_EMPTY, 0};
 }
 
-// What every layout of a stage shares: where each kind of piece begins in the
-// placement list, and the list itself with the piece types in the order they
-// are placed (blocks of each kind, starts, finishes, passes), the squares
-// left to the draws. Made once, copied whole at each layout.
-struct StagePlan {
-    PlacementEntry *starts, *finishes, *passes, *end;  // in game.placements
-    word count;
-    uword passMask;  // the colours that have a Pass
-    PlacementEntry list[PLACEMENT_ROOM];
+// A stage's counts, known when its layout code is compiled: the attempt's
+// loops are laid out piece by piece, and nothing is counted while it runs.
+// The placement list holds the blocks of each kind, then the starts, the
+// finishes and the passes, in the order they are placed.
+template <int stage>
+struct Counts {
+    static constexpr int blocksA = stageTable.blocks9[stage], blocksB = stageTable.blocks10[stage], blocksC = stageTable.blocks11[stage];
+    static constexpr int liquids = stageTable.liquids[stage], passes = stageTable.passes[stage];
+    static constexpr int starts = blocksA + blocksB + blocksC, finishes = starts + liquids, passesAt = finishes + liquids;
+    static constexpr int count = passesAt + passes;
+    static_assert(count <= PLACEMENT_ROOM);
 };
-
-const StagePlan& PlanOf(int stage) {
-    static const auto plans = [] {
-        std::array<StagePlan, STAGE_COUNT> out{};
-        for (int s = 0; s < STAGE_COUNT; ++s) {
-            StagePlan& plan = out[s];
-            int n = 0;
-            const auto add = [&](int count, int piece, int step) {
-                for (int i = 0; i < count; ++i) plan.list[n++].piece = static_cast<word>(piece + i * step);
-                return game.placements + n;
-            };
-            add(stageTable.blocks9[s], PIECE_BLOCK_A, 0);
-            add(stageTable.blocks10[s], PIECE_BLOCK_B, 0);
-            plan.starts = add(stageTable.blocks11[s], PIECE_BLOCK_C, 0);
-            plan.finishes = add(stageTable.liquids[s], PIECE_START, 1);
-            plan.passes = add(stageTable.liquids[s], PIECE_FINISH, 1);
-            plan.end = add(stageTable.passes[s], PIECE_PASS, 1);
-            plan.count = static_cast<word>(n);
-            for (int i = 0; i < stageTable.passes[s]; ++i) plan.passMask |= ColourTagBit(i, 0xFFFF);
-        }
-        return out;
-    }();
-    return plans[stage];
-}
 
 // For each row: its bit, looked up as one operation where a shift takes two,
 // and rows r-1..r+1 (those on the board) as a bit per row in each of two
@@ -136,10 +115,22 @@ void ResetStageState() {
     EmptyBoard();
 }
 
-long MakeLayout() {
-    const StagePlan& plan = PlanOf(game.stage);
+namespace {
+
+template <int stage>
+long LayoutOf() {
+    using N = Counts<stage>;
     PlacementEntry* const list = game.placements;
-    std::memcpy(list, plan.list, sizeof plan.list);
+    for (int i = 0; i < N::count; ++i) {
+        const int piece = i < N::blocksA                       ? PIECE_BLOCK_A
+                          : i < N::blocksA + N::blocksB        ? PIECE_BLOCK_B
+                          : i < N::starts                      ? PIECE_BLOCK_C
+                          : i < N::finishes                    ? PIECE_START + (i - N::starts)
+                          : i < N::passesAt                    ? PIECE_FINISH + (i - N::finishes)
+                                                               : PIECE_PASS + (i - N::passesAt);
+        list[i].piece = static_cast<word>(piece);
+    }
+
     RandomStream random;
     Attempt a;
     long attempts = 0;
@@ -147,29 +138,42 @@ long MakeLayout() {
         ++attempts;
         std::memset(a.occupied, 0, sizeof a.occupied);
         std::memset(a.room, 0, sizeof a.room);
-        for (PlacementEntry* at = list; at != plan.starts; ++at) a.Place<BLOCK_COLUMNS, BLOCK_OFFSET>(random, *at);
-        for (PlacementEntry* at = plan.starts; at != plan.finishes; ++at) a.KeepRoom<1>(a.Place<START_COLUMNS, START_OFFSET>(random, *at));
-        for (PlacementEntry* at = plan.finishes; at != plan.passes; ++at) a.KeepRoom<-2>(a.Place<FINISH_COLUMNS, FINISH_OFFSET>(random, *at));
-        for (PlacementEntry* at = plan.passes; at != plan.end; ++at) a.KeepRoom<-2, 1>(a.Place<PASS_COLUMNS, PASS_OFFSET>(random, *at));
+#pragma GCC unroll 16
+        for (int i = 0; i < N::starts; ++i) a.Place<BLOCK_COLUMNS, BLOCK_OFFSET>(random, list[i]);
+#pragma GCC unroll 16
+        for (int i = N::starts; i < N::finishes; ++i) a.KeepRoom<1>(a.Place<START_COLUMNS, START_OFFSET>(random, list[i]));
+#pragma GCC unroll 16
+        for (int i = N::finishes; i < N::passesAt; ++i) a.KeepRoom<-2>(a.Place<FINISH_COLUMNS, FINISH_OFFSET>(random, list[i]));
+#pragma GCC unroll 16
+        for (int i = N::passesAt; i < N::count; ++i) a.KeepRoom<-2, 1>(a.Place<PASS_COLUMNS, PASS_OFFSET>(random, list[i]));
     } while (!a.Roomy());
     random.Commit();
 
-    game.placementCount = plan.count;
-    game.pendingPassMask = plan.passMask;
-    Flow* flow = game.flows;
-    for (const PlacementEntry* start = plan.starts; start != plan.finishes; ++start, ++flow) {
-        flow->startCol = flow->headCol = start->col;
-        flow->startRow = flow->headRow = start->row;
-        flow->direction = DIR_RIGHT;
+    game.placementCount = N::count;
+    game.pendingPassMask = 0;
+    for (int i = 0; i < N::passes; ++i) game.pendingPassMask |= ColourTagBit(i, 0xFFFF);
+    for (int i = 0; i < N::liquids; ++i) {
+        Flow& flow = game.flows[i];
+        flow.startCol = flow.headCol = list[N::starts + i].col;
+        flow.startRow = flow.headRow = list[N::starts + i].row;
+        flow.direction = DIR_RIGHT;
     }
-    flow = game.flows;
-    for (const PlacementEntry* pass = plan.passes; pass != plan.end; ++pass, ++flow) {
-        flow->passCol = pass->col;
-        flow->passRow = pass->row;
+    for (int i = 0; i < N::passes; ++i) {
+        game.flows[i].passCol = list[N::passesAt + i].col;
+        game.flows[i].passRow = list[N::passesAt + i].row;
     }
     // The attempts never touched the board: it stays as empty as
     // ResetStageState left it, for the fixed pieces fly in one by one.
     return attempts;
+}
+
+}  // namespace
+
+long MakeLayout() {
+    static constexpr auto layouts = []<std::size_t... stage>(std::index_sequence<stage...>) {
+        return std::array<long (*)(), STAGE_COUNT>{&LayoutOf<static_cast<int>(stage)>...};
+    }(std::make_index_sequence<STAGE_COUNT>{});
+    return layouts[static_cast<std::size_t>(game.stage)]();
 }
 
 void FillFirstQueue() {

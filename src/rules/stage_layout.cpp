@@ -122,12 +122,12 @@ long LayoutOf() {
     using N = Counts<stage>;
     PlacementEntry* const list = game.placements;
     for (int i = 0; i < N::count; ++i) {
-        const int piece = i < N::blocksA                       ? PIECE_BLOCK_A
-                          : i < N::blocksA + N::blocksB        ? PIECE_BLOCK_B
-                          : i < N::starts                      ? PIECE_BLOCK_C
-                          : i < N::finishes                    ? PIECE_START + (i - N::starts)
-                          : i < N::passesAt                    ? PIECE_FINISH + (i - N::finishes)
-                                                               : PIECE_PASS + (i - N::passesAt);
+        const int piece = i < N::blocksA              ? PIECE_BLOCK_A
+                          : i < N::blocksA + N::blocksB ? PIECE_BLOCK_B
+                          : i < N::starts               ? PIECE_BLOCK_C
+                          : i < N::finishes             ? PIECE_START + (i - N::starts)
+                          : i < N::passesAt             ? PIECE_FINISH + (i - N::finishes)
+                                                        : PIECE_PASS + (i - N::passesAt);
         list[i].piece = static_cast<word>(piece);
     }
 

@@ -184,9 +184,11 @@ fi
 bench_csv() { "$build/bench/$1" --benchmark_format=csv --benchmark_min_time=0.2 "${@:2}" 2>/dev/null | grep '^"'; }
 # cpu_time in ns of each benchmark, by name: on a shared machine the wall clock
 # counts the time other programs ran too (the stage figures are per CPU time as well).
-# Each is the median of five repetitions, both sides taken in turn.
+# Each is the median of five repetitions, the two sides' repetitions run in
+# a shuffled turn, so that a slow spell of the machine falls on both.
 medians=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
-bench_csv bench_painting --benchmark_filter='WholeBoardRepaint|MemcpyOfTheBoard' "${medians[@]}" >"$work/painting.csv"
+bench_csv bench_painting --benchmark_filter='WholeBoardRepaint|MemcpyOfTheBoard' "${medians[@]}" \
+    --benchmark_enable_random_interleaving=true >"$work/painting.csv"
 repaint=$(awk -F, '$1 == "\"WholeBoardRepaint_median\"" {print $4}' "$work/painting.csv")
 copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard_median\"" {print $4}' "$work/painting.csv")
 # An older build without the yardstick: take it from ours.
@@ -195,16 +197,21 @@ copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard_median\"" {print $4}' "$work/painting.
 row "board repaint / memcpy of its bytes" "$(awk -v a="$repaint" -v b="$copy" 'BEGIN {printf "%.1f x", a / b}')" \
     "$(printf 'goal <= 4 x  (%.0f ns / %.0f ns)' "$repaint" "$copy")"
 
-# Five runs of the C version, each stage's median taken.
+# Five rounds, each a run of the C version and then one of ours, so that both
+# sides are sampled over the same minutes; each stage's median is taken.
 cc -O2 -o "$work/stage_baseline" "$here/stage_baseline.c"
-for run in 1 2 3 4 5; do "$work/stage_baseline" 2000; done |
-    sort -k1,1n -k2,2n | awk '{s[$1] = s[$1] " " $2; a[$1] = $3} END {for (k = 0; k in s; ++k) {split(s[k], v); print k, v[3], a[k]}}' >"$work/baseline.txt"
-"$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_filter=BM_StageLayout "${medians[@]}" \
-    2>/dev/null >"$work/stages.csv"
+for run in 1 2 3 4 5; do
+    "$work/stage_baseline" 2000 >>"$work/baseline_runs.txt"
+    "$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_filter=BM_StageLayout \
+        2>/dev/null >>"$work/stages.csv"
+done
+sort -k1,1n -k2,2n "$work/baseline_runs.txt" |
+    awk '{s[$1] = s[$1] " " $2; a[$1] = $3} END {for (k = 0; k in s; ++k) {split(s[k], v); print k, v[3], a[k]}}' >"$work/baseline.txt"
 # The time_per_attempt column (seconds) is the one named so in the header.
-column=$(awk -F, '/^name/ {for (i = 1; i <= NF; ++i) if ($i == "\"time_per_attempt\"" || $i == "time_per_attempt") print i}' "$work/stages.csv")
+column=$(awk -F, '/^name/ {for (i = 1; i <= NF; ++i) if ($i == "\"time_per_attempt\"" || $i == "time_per_attempt") print i}' "$work/stages.csv" | head -n1)
 while read -r stage ns attempts; do
-    ours=$(awk -F, -v s="$stage" -v c="$column" '$1 == "\"BM_StageLayout/" s "_median\"" {printf "%.2f", $c * 1e9}' "$work/stages.csv")
+    ours=$(awk -F, -v s="$stage" -v c="$column" '$1 == "\"BM_StageLayout/" s "\"" {print $c * 1e9}' "$work/stages.csv" |
+        sort -n | awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)]}')
     row "stage $stage generation, per attempt / C" "$(awk -v a="$ours" -v b="$ns" 'BEGIN {printf "%.2f x", a / b}')" \
         "goal <= 0.6 x  ($ours ns / $ns ns, $attempts attempts)"
 done <"$work/baseline.txt"

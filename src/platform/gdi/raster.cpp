@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -292,6 +293,8 @@ void Step(Running& e) {
 // as long as the clip and the surface's edges cut nothing off: every step of
 // the fill is in whole numbers relative to its points. Such shapes keep their
 // spans, keyed by their points relative to that corner, for the next time.
+// A shape outlined in its own colour keeps the spans of inside and outline
+// together, and is kept apart from the same shape filled alone.
 class ShapeSpans {
 public:
     // A span: its row and its pixels, left to right inclusive.
@@ -302,16 +305,18 @@ public:
         std::vector<POINT> points;  // relative to the shape's top left
         std::vector<Span> spans;    // relative too, in the order they were filled
         RECT painted{};             // what the fill marked drawn, relative too
+        bool outlined = false;
         bool complete = false;
 
-        bool Holds(const POINT* shape, int count, POINT corner) const {
-            if (!complete || points.size() != static_cast<std::size_t>(count)) return false;
+        bool Holds(const POINT* shape, int count, POINT corner, bool withOutline) const {
+            if (!complete || outlined != withOutline || points.size() != static_cast<std::size_t>(count)) return false;
             for (int i = 0; i < count; ++i)
                 if (points[i].x != shape[i].x - corner.x || points[i].y != shape[i].y - corner.y) return false;
             return true;
         }
-        void Start(const POINT* shape, int count, POINT corner) {
+        void Start(const POINT* shape, int count, POINT corner, bool withOutline) {
             complete = false;
+            outlined = withOutline;
             points.resize(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) points[i] = POINT{shape[i].x - corner.x, shape[i].y - corner.y};
             spans.clear();
@@ -319,9 +324,9 @@ public:
     };
 
     // The entry such a shape is kept in, or null for a shape too large to keep.
-    Entry* Slot(const POINT* shape, int count, POINT corner) {
+    Entry* Slot(const POINT* shape, int count, POINT corner, bool withOutline) {
         if (count > kMaxPoints) return nullptr;
-        std::uint32_t h = static_cast<std::uint32_t>(count);
+        std::uint32_t h = static_cast<std::uint32_t>(count) * 2 + withOutline;
         for (int i = 0; i < count; ++i)
             h = (h * 0x9E3779B1u) ^ static_cast<std::uint32_t>((shape[i].x - corner.x) * 65599 + (shape[i].y - corner.y));
         return &entries_[(h ^ h >> 15) % entries_.size()];
@@ -332,11 +337,41 @@ private:
     std::array<Entry, 256> entries_;
 };
 
+// Makes a kept shape's spans those of its inside and its one-pixel outline
+// together, as Stroke::Closed draws it after the fill: the shape's rows as
+// bit masks, the spans read back off them. Shapes up to 64 pixels wide, as
+// the liquids' are; false for a wider one, which is then not kept.
+bool AddOutline(ShapeSpans::Entry& shape, int width, int height) {
+    if (width > 64) return false;
+    static std::vector<std::uint64_t> rows;
+    rows.assign(static_cast<std::size_t>(height), 0);
+    const auto bits = [](int left, int right) { return (~std::uint64_t{0} >> (63 - (right - left))) << left; };  // left..right
+    for (const ShapeSpans::Span& sp : shape.spans) rows[static_cast<std::size_t>(sp.y)] |= bits(sp.left, sp.right);
+    const std::size_t count = shape.points.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const POINT a = shape.points[i], b = shape.points[i + 1 == count ? 0 : i + 1];
+        WalkLine(a.x, a.y, b.x, b.y, true, [&](int x, int y) { rows[static_cast<std::size_t>(y)] |= std::uint64_t{1} << x; });
+    }
+    shape.spans.clear();
+    for (int y = 0; y < height; ++y) {
+        std::uint64_t row = rows[static_cast<std::size_t>(y)];
+        while (row) {
+            const int left = std::countr_zero(row);
+            const int right = left + std::countr_one(row >> left) - 1;
+            shape.spans.push_back({y, left, right});
+            row &= right == 63 ? 0 : ~std::uint64_t{0} << (right + 1);
+        }
+    }
+    // The outline marks the points' bounds, which hold the inside.
+    shape.painted = RECT{0, 0, width, height};
+    return true;
+}
+
 }  // namespace
 
-void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel) {
+bool FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel, bool outlined) {
     Surface* s = dc.Target();
-    if (count < 3 || !s) return;
+    if (count < 3 || !s) return false;
     // The edges, each from its upper end, horizontal ones left out: those the
     // outline runs down along from the front, those it runs up along from the
     // back. The edges a scan line crosses, and their crossings, are never more
@@ -361,17 +396,17 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
     const bool unclipped = WithinOneClipRect(dc, *s, RECT{leftmost, top, rightmost + 1, bottom + 1});
     static ShapeSpans kept;
     const POINT corner{leftmost, top};
-    ShapeSpans::Entry* record = unclipped ? kept.Slot(points, count, corner) : nullptr;
-    if (record && record->Holds(points, count, corner)) {
+    ShapeSpans::Entry* record = unclipped ? kept.Slot(points, count, corner, outlined) : nullptr;
+    if (record && record->Holds(points, count, corner, outlined)) {
         for (const ShapeSpans::Span& sp : record->spans) {
             std::uint32_t* row = s->Row(corner.y + sp.y) + corner.x;
             FillRow(row + sp.left, row + sp.right + 1, pixel);
         }
         dc.MarkDrawn(corner.x + record->painted.left, corner.y + record->painted.top, corner.x + record->painted.right,
                      corner.y + record->painted.bottom);
-        return;
+        return outlined;
     }
-    if (record) record->Start(points, count, corner);
+    if (record) record->Start(points, count, corner, outlined);
 
     const auto firstEdge = edges.begin();
     std::size_t downs = 0, ups = 0;
@@ -490,8 +525,9 @@ void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::u
     if (unclipped) dc.MarkDrawn(paintedLeft, paintedTop, paintedRight, paintedBottom);
     if (record) {
         record->painted = RECT{paintedLeft - corner.x, paintedTop - corner.y, paintedRight - corner.x, paintedBottom - corner.y};
-        record->complete = true;
+        record->complete = !outlined || AddOutline(*record, rightmost - leftmost + 1, polygonBottom - corner.y + 1);
     }
+    return false;  // the outline, if any, is still to be drawn
 }
 
 }  // namespace gdi

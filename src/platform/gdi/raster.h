@@ -123,7 +123,9 @@ private:
 
 // Fills the inside of a closed polygon (points in surface coordinates) by the
 // even-odd rule, sampling each pixel at its own integer position: a pixel
-// exactly on an edge counts as inside.
-void FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel);
+// exactly on an edge counts as inside. `outlined` says a solid one-pixel
+// outline of the same pixel is to go round it: a shape met before may then
+// be painted whole, inside and outline together, and true says it was.
+bool FillPolygon(const DeviceContext& dc, const POINT* points, int count, std::uint32_t pixel, bool outlined);
 
 }  // namespace gdi

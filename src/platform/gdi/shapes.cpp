@@ -76,8 +76,12 @@ BOOL Polygon(HDC h, const POINT* points, int count) {
     static std::vector<POINT> placed;  // reused: no allocation per shape once grown
     placed.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) placed[i] = POINT{dc->SurfaceX(points[i].x), dc->SurfaceY(points[i].y)};
-    if (auto fill = BrushPixel(*dc)) FillPolygon(*dc, placed.data(), count, *fill);
-    Stroke(*dc, PenOf(*dc)).Closed(placed.data(), count);
+    const PenObject pen = PenOf(*dc);
+    if (const auto fill = BrushPixel(*dc)) {
+        const bool oneColour = (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME) && pen.width == 1 && PixelOf(pen.colour) == *fill;
+        if (FillPolygon(*dc, placed.data(), count, *fill, oneColour)) return TRUE;
+    }
+    Stroke(*dc, pen).Closed(placed.data(), count);
     return TRUE;
 }
 

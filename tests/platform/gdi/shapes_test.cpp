@@ -199,43 +199,51 @@ TEST(GdiPolygon, BendArcWithRepeatedPointAndCorner) {
 }
 
 // A shape filled where nothing cuts it is filled again, the next time,
-// from what it filled the first time, moved to where it now lies. At every
-// place it must fill what the full work fills: the full work is what a clip
-// of two parts, split across the shape, gets.
+// from what it filled the first time, moved to where it now lies; outlined
+// in its own colour, from what fill and outline painted together. At every
+// place it must paint what the full work paints: the full work is what a
+// clip of two parts, split across the shape, gets.
 TEST(GdiPolygon, AShapeFilledAgainElsewhereFillsWhatTheFullWorkFills) {
     const std::vector<std::vector<POINT>> shapes = {
         {{0, 11}, {2, 11}, {3, 10}, {5, 10}, {6, 9}, {7, 9}, {8, 8}, {9, 7}, {9, 6}, {10, 5}, {10, 3}, {11, 2}, {11, 0}, {0, 0}},  // a bend
         {{0, 0}, {12, 3}, {5, 5}, {13, 13}, {4, 9}, {1, 14}},  // concave, crossed four times on some rows
+        {{0, 0}, {70, 4}, {2, 9}},                             // wider than the outlined spans are kept for
     };
     const POINT places[] = {{20, 10}, {3, 30}, {41, 2}, {20, 10}, {40, 31}};
-    HGDIOBJ noPen = GetStockObject(NULL_PEN);
-    for (std::size_t k = 0; k < shapes.size(); ++k) {
-        for (const POINT& at : places) {
-            SCOPED_TRACE(testing::Message() << "shape " << k << " at " << at.x << ", " << at.y);
-            std::vector<POINT> placed;
-            for (const POINT& p : shapes[k]) placed.push_back(POINT{p.x + at.x, p.y + at.y});
-            gdi::Surface kept, full;
-            kept.Resize(64, 48, 0xFFFFFF);
-            full.Resize(64, 48, 0xFFFFFF);
-            gdi::Region split(RECT{0, 0, at.x + 4, 48});
-            split.Union(RECT{at.x + 4, 0, 64, 48});
-            HDC a = gdi::CreateSurfaceDC(&kept, POINT{0, 0}, gdi::Region(RECT{0, 0, 64, 48}));
-            HDC b = gdi::CreateSurfaceDC(&full, POINT{0, 0}, split);
-            HBRUSH brush = CreateSolidBrush(kFill);
-            for (HDC dc : {a, b}) {
-                SelectObject(dc, noPen);
-                SelectObject(dc, brush);
-                Polygon(dc, placed.data(), static_cast<int>(placed.size()));
+    const HGDIOBJ pens[] = {GetStockObject(NULL_PEN), CreatePen(PS_INSIDEFRAME, 1, kFill), CreatePen(PS_SOLID, 1, kInk),
+                            CreatePen(PS_SOLID, 2, kFill)};
+    for (HGDIOBJ pen : pens) {
+        for (std::size_t k = 0; k < shapes.size(); ++k) {
+            for (const POINT& at : places) {
+                SCOPED_TRACE(testing::Message() << "pen " << (&pen - pens) << ", shape " << k << " at " << at.x << ", " << at.y);
+                std::vector<POINT> placed;
+                for (const POINT& p : shapes[k]) placed.push_back(POINT{p.x + at.x, p.y + at.y});
+                gdi::Surface kept, full;
+                kept.Resize(128, 48, 0xFFFFFF);
+                full.Resize(128, 48, 0xFFFFFF);
+                gdi::Region split(RECT{0, 0, at.x + 4, 48});
+                split.Union(RECT{at.x + 4, 0, 128, 48});
+                HDC a = gdi::CreateSurfaceDC(&kept, POINT{0, 0}, gdi::Region(RECT{0, 0, 128, 48}));
+                HDC b = gdi::CreateSurfaceDC(&full, POINT{0, 0}, split);
+                HBRUSH brush = CreateSolidBrush(kFill);
+                for (HDC dc : {a, b}) {
+                    SelectObject(dc, pen);
+                    SelectObject(dc, brush);
+                    Polygon(dc, placed.data(), static_cast<int>(placed.size()));
+                    SelectObject(dc, GetStockObject(BLACK_PEN));
+                    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+                }
+                EXPECT_EQ(kept.pixels, full.pixels);
+                const RECT keptArea = gdi::TakeDrawnArea(a), fullArea = gdi::TakeDrawnArea(b);
+                EXPECT_EQ(std::vector<LONG>({keptArea.left, keptArea.top, keptArea.right, keptArea.bottom}),
+                          std::vector<LONG>({fullArea.left, fullArea.top, fullArea.right, fullArea.bottom}));
+                gdi::DestroySurfaceDC(a);
+                gdi::DestroySurfaceDC(b);
+                DeleteObject(brush);
             }
-            EXPECT_EQ(kept.pixels, full.pixels);
-            const RECT keptArea = gdi::TakeDrawnArea(a), fullArea = gdi::TakeDrawnArea(b);
-            EXPECT_EQ(std::vector<LONG>({keptArea.left, keptArea.top, keptArea.right, keptArea.bottom}),
-                      std::vector<LONG>({fullArea.left, fullArea.top, fullArea.right, fullArea.bottom}));
-            gdi::DestroySurfaceDC(a);
-            gdi::DestroySurfaceDC(b);
-            DeleteObject(brush);
         }
     }
+    for (HGDIOBJ pen : pens) DeleteObject(pen);
 }
 
 TEST(GdiPolygon, RefusesTooFewPointsAndBadContexts) {

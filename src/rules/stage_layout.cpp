@@ -36,27 +36,28 @@ struct Counts {
     static_assert(count <= PLACEMENT_ROOM);
 };
 
-// For each row: its bit, looked up as one operation where a shift takes two,
-// and rows r-1..r+1 (those on the board) as a bit per row in each of two
-// neighbouring column bytes. One table, so the hot loop spends one register.
+// For each row: its bit, and rows r-1..r+1 (those on the board) as a bit
+// per row, each looked up as one operation where shifts take more.
 struct RowBits {
-    std::uint16_t around;
     std::uint8_t bit;
+    std::uint8_t around;
 };
 constexpr auto rowBits = [] {
     std::array<RowBits, BOARD_ROWS> out{};
-    for (unsigned r = 0; r < BOARD_ROWS; ++r)
-        out[r] = {static_cast<std::uint16_t>((7u << r >> 1 & 0xFFu) * 0x101u), static_cast<std::uint8_t>(1u << r)};
+    for (unsigned r = 0; r < BOARD_ROWS; ++r) out[r] = {static_cast<std::uint8_t>(1u << r), static_cast<std::uint8_t>(7u << r >> 1 & 0xFFu)};
     return out;
 }();
 
 // One layout attempt on bitmaps of the board: a byte per column, a bit per
 // row. Only the draws and their order must match play; the squares go
-// straight into the placement list, whose piece types came from the plan.
+// straight into the placement list, whose piece types are already there.
+// Every byte is read as a byte, just as it was written: a wider read of
+// bytes written a moment before waits for them to reach the cache, where a
+// read of the same byte is answered from the write.
 struct Attempt {
-    // Unions of whole columns, read as two words once the attempt is made.
-    alignas(8) std::uint8_t occupied[16];
-    alignas(8) std::uint8_t room[16];  // squares in front of an opening, which must stay empty
+    std::uint8_t occupied[16];
+    std::uint8_t room[16];  // squares in front of an opening, which must stay empty
+    unsigned clash = 0;     // rows of squares found both occupied and kept free
 
     struct Square {
         std::size_t col;
@@ -70,7 +71,9 @@ struct Attempt {
         do random.Pair(columns, c, BOARD_ROWS, r);
         while (occupied[offset + c] >> r & 1);
         c += offset;
-        occupied[c] = static_cast<std::uint8_t>(occupied[c] | rowBits[r].bit);
+        const std::uint8_t bit = rowBits[r].bit;
+        occupied[c] = static_cast<std::uint8_t>(occupied[c] | bit);
+        clash |= room[c] & bit;
         at.col = static_cast<word>(c);
         at.row = static_cast<word>(r);
         return {c, r};
@@ -80,24 +83,17 @@ struct Attempt {
     // them at the given offset, for each offset.
     template <int... offsets>
     void KeepRoom(Square s) {
-        const std::uint16_t around = rowBits[s.row].around;
-        const auto keep = [&](std::uint8_t* at) {
-            std::uint16_t kept;
-            std::memcpy(&kept, at, sizeof kept);
-            kept = static_cast<std::uint16_t>(kept | around);
-            std::memcpy(at, &kept, sizeof kept);
+        const std::uint8_t around = rowBits[s.row].around;
+        const auto keep = [&](std::size_t col) {
+            room[col] = static_cast<std::uint8_t>(room[col] | around);
+            room[col + 1] = static_cast<std::uint8_t>(room[col + 1] | around);
+            clash |= (occupied[col] | occupied[col + 1]) & around;
         };
-        (keep(room + s.col + offsets), ...);
+        (keep(s.col + offsets), ...);
     }
 
-    // Every square in front of an opening is empty: the test of the whole
-    // attempt in one step, however the pieces fell.
-    bool Roomy() const {
-        std::uint64_t o[2], k[2];
-        std::memcpy(o, occupied, sizeof o);
-        std::memcpy(k, room, sizeof k);
-        return ((o[0] & k[0]) | (o[1] & k[1])) == 0;
-    }
+    // Every square in front of an opening is empty, however the pieces fell.
+    bool Roomy() const { return clash == 0; }
 };
 
 }  // namespace
@@ -136,8 +132,7 @@ long LayoutOf() {
     long attempts = 0;
     do {
         ++attempts;
-        std::memset(a.occupied, 0, sizeof a.occupied);
-        std::memset(a.room, 0, sizeof a.room);
+        a = Attempt{};
 #pragma GCC unroll 16
         for (int i = 0; i < N::starts; ++i) a.Place<BLOCK_COLUMNS, BLOCK_OFFSET>(random, list[i]);
 #pragma GCC unroll 16

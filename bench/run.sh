@@ -181,40 +181,55 @@ else
 fi
 
 # --- Painting and stage generation -------------------------------------------
-bench_csv() { "$build/bench/$1" --benchmark_format=csv --benchmark_min_time=0.2 "${@:2}" 2>/dev/null | grep '^"'; }
+# A ratio is only fair with both sides on one core: the cores of a shared
+# machine can run at different speeds, and not by the same factor for every
+# kind of work. Each ratio is taken on each core in turn (up to four), both
+# sides pinned to it, and the worst core's is shown.
+cores=$(awk '/^Cpus_allowed_list/ {n = split($2, part, ","); for (i = 1; i <= n; ++i) {
+    split(part[i], r, "-"); for (c = r[1]; c <= (r[2] == "" ? r[1] : r[2]); ++c) print c}}' /proc/self/status | head -n 4)
+pinned() { taskset -c "$core" "$@"; }
+# The worst of "ratio<tab>detail" lines: the largest ratio, then every core's detail.
+worst() { sort -t "$(printf '\t')" -k1,1gr | awk -F '\t' '{d = d (NR > 1 ? ", " : "") $2} NR == 1 {r = $1} END {printf "%s\t%s\n", r, d}'; }
+
 # cpu_time in ns of each benchmark, by name: on a shared machine the wall clock
 # counts the time other programs ran too (the stage figures are per CPU time as well).
 # Each is the median of five repetitions, the two sides' repetitions run in
 # a shuffled turn, so that a slow spell of the machine falls on both.
 medians=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
-bench_csv bench_painting --benchmark_filter='WholeBoardRepaint|MemcpyOfTheBoard' "${medians[@]}" \
-    --benchmark_enable_random_interleaving=true >"$work/painting.csv"
-repaint=$(awk -F, '$1 == "\"WholeBoardRepaint_median\"" {print $4}' "$work/painting.csv")
-copy=$(awk -F, '$1 == "\"MemcpyOfTheBoard_median\"" {print $4}' "$work/painting.csv")
-# An older build without the yardstick: take it from ours.
-[ -n "$copy" ] || copy=$("$here/../build/bench/bench_painting" --benchmark_format=csv --benchmark_filter=MemcpyOfTheBoard 2>/dev/null |
-    awk -F, '$1 == "\"MemcpyOfTheBoard\"" {print $4}')
-row "board repaint / memcpy of its bytes" "$(awk -v a="$repaint" -v b="$copy" 'BEGIN {printf "%.1f x", a / b}')" \
-    "$(printf 'goal <= 4 x  (%.0f ns / %.0f ns)' "$repaint" "$copy")"
+for core in $cores; do
+    pinned "$build/bench/bench_painting" --benchmark_format=csv --benchmark_min_time=0.2 "${medians[@]}" \
+        --benchmark_filter='WholeBoardRepaint|MemcpyOfTheBoard' --benchmark_enable_random_interleaving=true 2>/dev/null |
+        awk -F, -v core="$core" '$1 == "\"WholeBoardRepaint_median\"" {a = $4} $1 == "\"MemcpyOfTheBoard_median\"" {b = $4}
+            END {if (a && b) printf "%.2f\tcore %s %.1f / %.1f us\n", a / b, core, a / 1000, b / 1000}'
+done | worst >"$work/painting.txt"
+IFS=$'\t' read -r ratio detail <"$work/painting.txt" || fail "the painting benchmark printed nothing"
+row "board repaint / memcpy of its bytes" "$(printf '%.1f x' "$ratio")" "goal <= 4 x  (worst core; repaint / memcpy: $detail)"
 
-# Five rounds, each a run of the C version and then one of ours, so that both
+# On each core, five rounds of the C version and then ours, so that both
 # sides are sampled over the same minutes; each stage's median is taken.
 cc -O2 -o "$work/stage_baseline" "$here/stage_baseline.c"
-for run in 1 2 3 4 5; do
-    "$work/stage_baseline" 2000 >>"$work/baseline_runs.txt"
-    "$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_filter=BM_StageLayout \
-        2>/dev/null >>"$work/stages.csv"
+for core in $cores; do
+    for run in 1 2 3 4 5; do
+        pinned "$work/stage_baseline" 2000 | sed "s/^/$core /" >>"$work/baseline_runs.txt"
+        pinned "$build/bench/bench_stage_generation" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_filter=BM_StageLayout \
+            2>/dev/null | sed "s/^/$core,/" >>"$work/stages.csv"
+    done
 done
-sort -k1,1n -k2,2n "$work/baseline_runs.txt" |
-    awk '{s[$1] = s[$1] " " $2; a[$1] = $3} END {for (k = 0; k in s; ++k) {split(s[k], v); print k, v[3], a[k]}}' >"$work/baseline.txt"
-# The time_per_attempt column (seconds) is the one named so in the header.
-column=$(awk -F, '/^name/ {for (i = 1; i <= NF; ++i) if ($i == "\"time_per_attempt\"" || $i == "time_per_attempt") print i}' "$work/stages.csv" | head -n1)
-while read -r stage ns attempts; do
-    ours=$(awk -F, -v s="$stage" -v c="$column" '$1 == "\"BM_StageLayout/" s "\"" {print $c * 1e9}' "$work/stages.csv" |
-        sort -n | awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)]}')
-    row "stage $stage generation, per attempt / C" "$(awk -v a="$ours" -v b="$ns" 'BEGIN {printf "%.2f x", a / b}')" \
-        "goal <= 0.6 x  ($ours ns / $ns ns, $attempts attempts)"
-done <"$work/baseline.txt"
+# The time_per_attempt column (seconds) is the one named so in the header,
+# one further on for the core put in front.
+column=$(awk -F, '/^[0-9]+,name/ {for (i = 1; i <= NF; ++i) if ($i == "\"time_per_attempt\"" || $i == "time_per_attempt") print i}' "$work/stages.csv" | head -n1)
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+for stage in $(seq 0 15); do
+    for core in $cores; do
+        c=$(awk -v k="$core" -v s="$stage" '$1 == k && $2 == s {print $3}' "$work/baseline_runs.txt" | median)
+        ours=$(awk -F, -v k="$core" -v s="$stage" -v c="$column" '$1 == k && $2 == "\"BM_StageLayout/" s "\"" {print $c * 1e9}' "$work/stages.csv" | median)
+        awk -v a="$ours" -v b="$c" -v k="$core" 'BEGIN {printf "%.2f\tcore %s %.1f / %.1f ns\n", a / b, k, a, b}'
+    done | worst >"$work/stage.txt"
+    IFS=$'\t' read -r ratio detail <"$work/stage.txt"
+    attempts=$(awk -v s="$stage" '$2 == s {print $4; exit}' "$work/baseline_runs.txt")
+    row "stage $stage generation, per attempt / C" "$(printf '%.2f x' "$ratio")" \
+        "goal <= 0.6 x  (worst core; ours / C: $detail; $attempts attempts)"
+done
 
 echo "Floxar: $floxar"
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the end"

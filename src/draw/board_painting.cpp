@@ -45,8 +45,7 @@ private:
     HGDIOBJ original_ = nullptr;
 };
 
-void PaintFrame(HDC dc, const SquareRange& s) {
-    PictureSource src(dc);
+void PaintFrame(HDC dc, const SquareRange& s, PictureSource& src) {
     if (!src.ok()) return;
     const int bottomBand = PixelOfSquare(BOARD_ROWS);     // 268
     const int rightBand = PixelOfSquare(BOARD_COLUMNS);   // 492
@@ -78,13 +77,18 @@ bool IsCrossPiece(int piece) {
     return piece >= 0 && piece < PIECE_TYPE_COUNT && (pieceFlags[piece] & 0x00F) == 0x00F;
 }
 
+// A square's picture at (x, y), copied from `src`.
+void CopyPicture(HDC dc, int x, int y, int picture, PictureSource& src) {
+    if (!src.Select(picture)) return;
+    BitBlt(dc, x, y, SQUARE_SIZE, SQUARE_SIZE, src.dc(), 0, 0, SRCCOPY);
+}
+
 }  // namespace
 
 void DrawPiece(HDC dc, int x, int y, int picture) {
     if (!Picture(picture)) return;
     PictureSource src(dc);
-    if (!src.Select(picture)) return;
-    BitBlt(dc, x, y, SQUARE_SIZE, SQUARE_SIZE, src.dc(), 0, 0, SRCCOPY);
+    CopyPicture(dc, x, y, picture, src);
 }
 
 void DrawPieceAt(HDC dc, int column, int row, int piece) {
@@ -109,12 +113,16 @@ SquareRange SquaresToPaint(const RECT& update) {
 
 void PaintBoardArea(HDC dc, const RECT& update) {
     const SquareRange s = SquaresToPaint(update);
-    PaintFrame(dc, s);
+    // One source context serves the frame and every square: the pictures
+    // come out the same as from a context of their own each, without making
+    // and deleting one per square.
+    PictureSource pictures(dc);
+    PaintFrame(dc, s, pictures);
 
     for (int c = s.firstColumn; c <= s.lastColumn; ++c) {
         for (int r = s.firstRow; r <= s.lastRow; ++r) {
             const Cell& cell = game.board[c][r];
-            DrawPieceAt(dc, c, r, cell.piece);
+            CopyPicture(dc, PixelOfSquare(c), PixelOfSquare(r), cell.piece, pictures);
             if (cell.marks & MARK_FILLED)
                 DrawLiquid(dc, c, r, LIQUID_FULL | (cell.marks & (MARK_CROSS_V | MARK_CROSS_H)), cell.marks & 0x000F);
         }

@@ -20,7 +20,7 @@ runs=${BENCH_FIRST_FRAME_RUNS:-7}
 hz=$(getconf CLK_TCK)
 fail() { echo "bench: $*" >&2; exit 1; }
 [ -x "$floxar" ] || fail "$floxar was not built"
-for tool in Xvfb xdotool xwininfo cc; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
+for tool in Xvfb xdotool xwininfo cc taskset; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 
 work=$(mktemp -d)
 pids=()

@@ -34,11 +34,10 @@ public:
     bool Contains(int x, int y) const;
 
     void Clear() { rects_.clear(); }
-    // Just r, in the storage the region already has; inline, as every bitmap
-    // selected into a memory context sets its clip this way.
-    // Resized, not cleared and pushed: push_back would take r's address and
-    // read it back as one wide load from the narrow stores just made, a
-    // stall on every bitmap selected.
+    // Just r, in the storage the region already has. Inline, as every bitmap
+    // selected into a memory context sets its clip this way; resized rather
+    // than cleared and pushed, as push_back would take r's address and read
+    // it back in one wide load from the narrow stores just made, a stall.
     void Reset(const RECT& r) {
         if (r.left < r.right && r.top < r.bottom) {
             rects_.resize(1);

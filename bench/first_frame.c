@@ -108,6 +108,13 @@ static void cpu_and_wait(pid_t pid, double* on_cpu_ms, double* waiting_ms) {
     closedir(tasks);
 }
 
+static void report(double ms, pid_t pid) {
+    double on_cpu, waiting;
+    cpu_and_wait(pid, &on_cpu, &waiting);
+    printf("%.0f\n%d\n%.0f %.0f\n", ms, (int)pid, on_cpu, waiting);
+    fflush(stdout);
+}
+
 static int ignore_errors(Display* display, XErrorEvent* error) {
     (void)display;
     (void)error;
@@ -144,6 +151,10 @@ int main(int argc, char** argv) {
 
     double deadline = start + 20000;
     int fd = ConnectionNumber(display);
+    /* A window mapped but not yet drawn, in case it was drawn before we
+     * could ask for its damage: looked at once after a while. */
+    Window mapped = 0;
+    double mappedAt = 0;
     for (;;) {
         while (XPending(display)) {
             XEvent e;
@@ -151,23 +162,31 @@ int main(int argc, char** argv) {
             /* The picture was there when the server told us; looking at it
              * takes the server a while, which is not the program's. */
             const double seen = now_ms();
-            Window window = 0;
             if (e.type == CreateNotify) {
-                window = e.xcreatewindow.window;
-                XSelectInput(display, window, StructureNotifyMask);
-                XDamageCreate(display, window, XDamageReportNonEmpty);
+                XSelectInput(display, e.xcreatewindow.window, StructureNotifyMask);
+                XDamageCreate(display, e.xcreatewindow.window, XDamageReportNonEmpty);
             } else if (e.type == MapNotify) {
-                window = e.xmap.window;
+                /* Not looked at now: a program that maps its window and
+                 * draws at once would be seen drawn while its picture is
+                 * still on its way, and credited with the time of the map.
+                 * Its drawing comes as damage. */
+                mapped = e.xmap.window;
+                mappedAt = seen;
             } else if (e.type == damage_event + XDamageNotify) {
                 XDamageNotifyEvent* d = (XDamageNotifyEvent*)&e;
-                window = d->drawable;
                 XDamageSubtract(display, d->damage, None, None);
+                if (d->drawable == mapped) mapped = 0;
+                if (drawn(display, d->drawable)) {
+                    report(seen - start, pid);
+                    return 0;
+                }
             }
-            if (window != 0 && drawn(display, window)) {
-                const double ms = seen - start;
-                double on_cpu, waiting;
-                cpu_and_wait(pid, &on_cpu, &waiting);
-                printf("%.0f\n%d\n%.0f %.0f\n", ms, (int)pid, on_cpu, waiting);
+        }
+        if (mapped != 0 && now_ms() > mappedAt + 2000) {
+            const Window w = mapped;
+            mapped = 0;
+            if (drawn(display, w)) {
+                report(now_ms() - start, pid);
                 return 0;
             }
         }

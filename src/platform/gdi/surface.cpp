@@ -1,5 +1,8 @@
 #include "platform/gdi/surface.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,7 +11,28 @@ namespace gdi {
 void Surface::Resize(int w, int h, std::uint32_t fill) {
     width = std::max(w, 0);
     height = std::max(h, 0);
-    pixels.assign(static_cast<std::size_t>(width) * height, fill);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    if (count > pixels.capacity()) {
+        pixels = {};  // nothing to keep: not copied into the new storage
+        pixels.reserve(count);
+        PrefaultForWriting(pixels.data(), count * sizeof(std::uint32_t));
+    }
+    pixels.assign(count, fill);
+}
+
+void PrefaultForWriting(void* start, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    // Worth a system call only for more than a few pages.
+    constexpr std::size_t kWorthIt = 64 * 1024;
+    if (start == nullptr || bytes < kWorthIt) return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
 }
 
 void ScrollSurface(Surface* surface, const RECT& area, int dx, int dy) {

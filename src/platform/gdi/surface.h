@@ -22,6 +22,12 @@ struct Surface {
     const std::uint32_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
 };
 
+// Has the kernel map the pages of [start, start + bytes) for writing in one
+// go, where it knows how: a large new surface would otherwise take a page
+// fault for every 4 KB on its first fill, and on a virtual machine each one
+// costs more than filling the page.
+void PrefaultForWriting(void* start, std::size_t bytes);
+
 // A set of non-overlapping rectangles (right and bottom exclusive).
 class Region {
 public:

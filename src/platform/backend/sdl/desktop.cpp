@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -313,6 +314,8 @@ private:
     void Layout() {
         surface_ = SDL_GetWindowSurface(window_);
         if (surface_ == nullptr) return;
+        // Its first picture is written at once: no fault for each page.
+        gdi::PrefaultForWriting(surface_->pixels, static_cast<std::size_t>(surface_->pitch) * surface_->h);
         scale_ = std::clamp(std::min(surface_->w / kWidth, surface_->h / kHeight), 1, kMaxScale);
         x0_ = std::max(0, (surface_->w - kWidth * scale_) / 2);
         y0_ = std::max(0, (surface_->h - kHeight * scale_) / 2);
@@ -322,19 +325,33 @@ private:
         }
     }
 
-    // Everything again: after an expose or a change of size. Before the
-    // first picture there is nothing to show: the window is mapped before
-    // the game has drawn, and sending it black first would only delay that
-    // picture by a whole window's upload.
+    // Everything again: the first picture, and after an expose or a change
+    // of size. The window is shown with its first picture: mapped earlier,
+    // it would stand empty while the game sets up, and every question the
+    // game asks the display meanwhile would wait behind whatever the
+    // display does with a new window.
     void Redraw() {
         if (surface_ == nullptr || screen_ == nullptr) return;
+        PaintWhole();
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) {
+            SDL_ShowWindow(window_);
+            if (SDL_UpdateWindowSurface(window_) == 0) return;
+            // Shown in fullscreen, the window took the display's size and
+            // its surface went with the old one.
+            Layout();
+            if (surface_ == nullptr) return;
+            PaintWhole();
+        }
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    void PaintWhole() {
         const int w = std::min({kWidth, screen_->width, (surface_->w - x0_) / scale_});
         const int h = std::min({kHeight, screen_->height, (surface_->h - y0_) / scale_});
         // Black only where the picture leaves a border.
         if (x0_ != 0 || y0_ != 0 || w * scale_ != surface_->w || h * scale_ != surface_->h)
             SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
         if (w > 0 && h > 0) ScaleArea(*screen_, SDL_Rect{0, 0, w, h});
-        SDL_UpdateWindowSurface(window_);
     }
 
     void ToggleFullscreen() {
@@ -509,8 +526,8 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
         SDL_Quit();
         return nullptr;
     }
+    // Shown with the first picture (Desktop::Redraw).
     if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowWindow(window);
     if (SDL_GetWindowSurface(window) == nullptr) {
         *error = SDL_GetError();
         SDL_DestroyWindow(window);

@@ -2,6 +2,8 @@
 // clipping, viewport origins and contexts onto window surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -248,6 +250,23 @@ TEST(GdiSurfaceContext, DrawsAtItsOriginWithinItsClip) {
     EXPECT_EQ(SelectObject(dc, CreateCompatibleBitmap(nullptr, 1, 1)), nullptr);
     gdi::DestroySurfaceDC(dc);
     EXPECT_EQ(gdi::DCSurface(dc), nullptr);
+}
+
+// Growing past what the surface holds takes new storage, mapped ahead of the
+// fill; shrinking keeps it. Either way only the fill is left.
+TEST(GdiSurface, ResizingLeavesOnlyTheFillAtTheNewSize) {
+    gdi::Surface s;
+    const struct {
+        int w, h;
+        std::uint32_t fill;
+    } steps[] = {{640, 480, 0x112233}, {3, 2, 0x445566}, {1280, 960, 0x778899}, {0, 5, 0}, {700, 500, 0xABCDEF}};
+    for (const auto& step : steps) {
+        if (!s.pixels.empty()) s.pixels.back() = 0xDEAD;  // something of the old contents
+        s.Resize(step.w, step.h, step.fill);
+        ASSERT_EQ(s.pixels.size(), static_cast<std::size_t>(step.w) * step.h) << step.w << " x " << step.h;
+        EXPECT_EQ(std::count(s.pixels.begin(), s.pixels.end(), step.fill), static_cast<std::ptrdiff_t>(s.pixels.size()))
+            << step.w << " x " << step.h;
+    }
 }
 
 TEST(GdiScrollSurface, MovesPixelsWithinTheAreaOnly) {

@@ -7,13 +7,15 @@ import re
 import sys
 
 # Higher numbers sit higher; an arrow to a folder of the same rank or higher
-# climbs, except between folders that share a rank (the game's folders, which
-# call one another as the rules need, and the window manager's core, frame and
-# menus): those only show up in the cycles. tests/checks/layering.sh holds the
+# climbs, except between folders that share a rank (the shell, drawing, sound
+# and resources, which use one another's names, and the window manager's core,
+# frame and menus): those only show up in the cycles. The rules sit at the
+# bottom of the game, below all of them. tests/checks/layering.sh holds the
 # exact allowed arrows.
 RANKS = {
     "main": 100,
-    "shell": 90, "rules": 90, "draw": 90, "sound": 90, "tunes": 90, "res": 90,
+    "shell": 90, "draw": 90, "sound": 90, "tunes": 90, "res": 90,
+    "rules": 85,
     "platform": 80,
     "platform/script": 60,
     "platform/help": 50,

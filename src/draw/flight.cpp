@@ -1,17 +1,14 @@
-// The two moving things outside the board: the fixed pieces flying from the
-// Next window to their squares at the start of a stage, and the Next column
-// scrolling each shift of the queue into view 8 pixels at a time.
+// The two moving things outside the board, as they are painted: the fixed
+// pieces flying from the Next window to their squares at the start of a stage
+// (rules/setup_flight.cpp moves them), and the Next column scrolling each
+// shift of the queue into view 8 pixels at a time.
 #include "draw/flight.h"
-
-#include <cstdlib>
 
 #include "draw/board_painting.h"
 #include "draw/gdi_scope.h"
 #include "rules/game_state.h"
-#include "rules/placement.h"
 #include "shell/commands.h"
 #include "shell/shell_state.h"
-#include "sound/tunes.h"
 
 namespace {
 
@@ -21,81 +18,6 @@ constexpr int kColumnRight = FRAME_WIDTH + SQUARE_SIZE;
 constexpr int kShown = 5;                 // entries 0..4 are in view at rest
 constexpr int kNextHeight = kShown * SQUARE_SIZE;
 constexpr int kBottomSquare = kNextHeight - SQUARE_SIZE;  // y of the bottom square
-
-// The landing and the end of the setup after the last piece.
-void Land() {
-    PlaySound(SOUND_LAND);
-    game.flightReady = 1;
-    const PlacementEntry& e = game.placements[game.placementIndex];
-    if (e.col >= 0 && e.col < BOARD_COLUMNS && e.row >= 0 && e.row < BOARD_ROWS)
-        game.board[e.col][e.row].piece = game.flightPiece;
-    ++game.placementIndex;
-    if (game.placementIndex == game.placementCount) {
-        game.settingUp = 0;
-        game.placementIndex = 0;
-        PostMessage(shell.mainWindow, WM_COMMAND, CMD_SETUP_DONE, 0);
-    }
-}
-
-// A list that cannot be flown (an index past its end) ends the setup at once
-// instead of reading past the list.
-bool PlacementIndexValid() {
-    return game.placementIndex >= 0 && game.placementIndex < game.placementCount && game.placementIndex < PLACEMENT_ROOM;
-}
-
-void StartFlight() {
-    if (game.queueScroll != -1) return;  // wait until the Next column is at rest
-    if (!PlacementIndexValid()) {
-        game.settingUp = 0;
-        game.placementIndex = 0;
-        PostMessage(shell.mainWindow, WM_COMMAND, CMD_SETUP_DONE, 0);
-        return;
-    }
-    game.flightReady = 0;
-    const PlacementEntry& e = game.placements[game.placementIndex];
-    game.flightTargetX = static_cast<word>(PixelOfSquare(e.col));
-    game.flightTargetY = static_cast<word>(PixelOfSquare(e.row));
-    game.flightPiece = e.piece;
-
-    GrabSaveUnder(shell.mainWindow, shell.saveUnderBitmap, game.flightStartX, game.flightStartY);
-    game.flightX = game.flightStartX;
-    game.flightY = game.flightStartY;
-
-    const int dx = game.flightTargetX - game.flightStartX;
-    const int dy = game.flightTargetY - game.flightStartY;
-    game.flightSteps = static_cast<word>((std::abs(dx) + std::abs(dy)) / SQUARE_SIZE);
-    if (game.flightSteps != 0) {
-        game.flightStepX = static_cast<word>(dx / game.flightSteps);
-        game.flightStepY = static_cast<word>(dy / game.flightSteps);
-    } else {
-        game.flightStepX = static_cast<word>(dx);
-        game.flightStepY = static_cast<word>(dy);
-    }
-
-    const int next = game.placementIndex + 6;
-    AdvanceQueue(next < game.placementCount && next < PLACEMENT_ROOM ? game.placements[next].piece : word{PIECE_NONE});
-
-    // The piece leaves the bottom of the Next column while it flies; without a
-    // scroll timer the column is put at rest at once so the flight goes on.
-    StartQueueScroll();
-}
-
-void MoveFlight(HDC dc) {
-    const int piece = game.flightPiece;
-    HBITMAP sprite = (piece >= 1 && piece <= PICTURE_COUNT) ? shell.bitmaps[piece] : nullptr;
-    MoveSprite(dc, game.flightX, game.flightY, game.flightStepX, game.flightStepY, sprite, shell.saveUnderBitmap);
-    game.flightX = static_cast<word>(game.flightX + game.flightStepX);
-    game.flightY = static_cast<word>(game.flightY + game.flightStepY);
-
-    --game.flightSteps;
-    if (game.flightSteps == 0) {
-        // The even steps fall short by the truncated remainder: the last move
-        // ends exactly on the target.
-        game.flightStepX = static_cast<word>(game.flightTargetX - game.flightX);
-        game.flightStepY = static_cast<word>(game.flightTargetY - game.flightY);
-    }
-    if (game.flightSteps == -1) Land();
-}
 
 // The scroll offset: how far every entry stands above its resting place.
 int ScrollOffset() {
@@ -153,15 +75,6 @@ void NextWindowMoved(HWND w) {
 
 }  // namespace
 
-void FlyNextPiece() {
-    WindowDC dc(shell.mainWindow);
-    if (!dc) return;  // tried again on the next tick
-    if (game.flightReady == 1)
-        StartFlight();
-    else
-        MoveFlight(dc);
-}
-
 void GrabSaveUnder(HWND w, HBITMAP bitmap, int x, int y) {
     WindowDC dc(w);
     if (!dc) return;
@@ -192,6 +105,12 @@ void MoveSprite(HDC dc, int x, int y, int dx, int dy, HBITMAP sprite, HBITMAP sa
         BitBlt(dc, x, y, SQUARE_SIZE, SQUARE_SIZE, saveDC, 0, 0, SRCCOPY);           // the old place restored
         BitBlt(saveDC, 0, 0, SQUARE_SIZE, SQUARE_SIZE, tmpDC, 0, 0, SRCCOPY);        // the background of the new place
     }
+}
+
+void MoveFlyingSprite(int x, int y, int dx, int dy, int piece) {
+    WindowDC dc(shell.mainWindow);
+    HBITMAP sprite = (piece >= 1 && piece <= PICTURE_COUNT) ? shell.bitmaps[piece] : nullptr;
+    MoveSprite(dc, x, y, dx, dy, sprite, shell.saveUnderBitmap);
 }
 
 void ScrollNextColumn(int s) {

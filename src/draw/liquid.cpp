@@ -10,6 +10,13 @@
 #include "draw/gdi_scope.h"
 #include "rules/game_state.h"
 
+const COLORREF flowColours[FLOW_COLOURS] = {
+    PALETTERGB(0, 255, 255),  // blue liquid, painted cyan
+    PALETTERGB(255, 0, 0),
+    PALETTERGB(0, 255, 0),
+    PALETTERGB(255, 255, 0),
+};
+
 namespace {
 
 // The outer wall of a bend that comes in from the left and leaves upwards,

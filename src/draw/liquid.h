@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/win.h"
+#include "rules/game_state.h"
+
+// How each liquid colour is painted.
+extern const COLORREF flowColours[FLOW_COLOURS];
 
 constexpr UINT LIQUID_FULL = 0x8000;
 

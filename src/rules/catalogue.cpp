@@ -10,11 +10,4 @@ const uword pieceFlags[PIECE_TYPE_COUNT] = {
     0x043, 0x083, 0x103, 0x203,                 // Passes, open both ways
 };
 
-const COLORREF flowColours[FLOW_COLOURS] = {
-    PALETTERGB(0, 255, 255),  // blue liquid, painted cyan
-    PALETTERGB(255, 0, 0),
-    PALETTERGB(0, 255, 0),
-    PALETTERGB(255, 255, 0),
-};
-
 GameState game;

@@ -1,13 +1,7 @@
 #include "rules/flow.h"
 
-#include "draw/flight.h"
-#include "draw/liquid.h"
+#include "rules/game_output.h"
 #include "rules/game_state.h"
-#include "rules/placement.h"
-#include "rules/progression.h"
-#include "shell/commands.h"
-#include "shell/shell_state.h"
-#include "sound/tunes.h"
 
 namespace {
 
@@ -59,9 +53,9 @@ bool EntryFails(int colour, const Flow& flow) {
     return false;
 }
 
-void AdvanceHead(int colour) {
+void AdvanceHead(int colour, GameOutput& out) {
     Flow& flow = game.flows[colour];
-    RefreshCursor();
+    out.RefreshCursor();
     game.movedThisTick[colour] = 1;
 
     Cell& left = game.board[flow.headCol][flow.headRow];
@@ -85,56 +79,40 @@ void AdvanceHead(int colour) {
         if ((pieceFlags[entered.piece] & ALL_OPENINGS) == ALL_OPENINGS)
             entered.marks |= Vertical(flow.direction) ? MARK_ENTERED_V : MARK_ENTERED_H;
         game.score = AddToScore(game.score, game.accelerated ? 2 : 1);
-        PostMessage(shell.scoreField, WM_COMMAND, FIELD_REFRESH, 0);
-        if (game.score > game.bestScore) {
-            game.bestScore = game.score;
-            PostMessage(shell.highScoreField, WM_COMMAND, FIELD_REFRESH, 0);
-        }
+        const bool best = game.score > game.bestScore;
+        if (best) game.bestScore = game.score;
+        out.ShowScore(best);
     }
-    PlaySound(SOUND_FLOW);
+    out.PlaySound(SOUND_FLOW);
 }
 
-void DrawHead(int colour, bool spillCompleted) {
+// The head painted, then the Finish rule on what was painted.
+void DrawHead(int colour, bool spillCompleted, GameOutput& out) {
     if (spillCompleted) return;
-    HDC dc = GetDC(shell.mainWindow);
-    if (!dc) return;
     Flow& flow = game.flows[colour];
-    if (OnBoard(flow.headCol, flow.headRow)) {
-        Cell& cell = game.board[flow.headCol][flow.headRow];
-        const uword flags = pieceFlags[cell.piece];
-        const bool crossArm = Vertical(flow.direction) && (flags & ALL_OPENINGS) == ALL_OPENINGS;
-        DrawLiquid(dc, flow.headCol, flow.headRow, static_cast<UINT>(flow.direction), static_cast<UINT>(crossArm ? colour << 2 : colour));
+    if (!OnBoard(flow.headCol, flow.headRow)) return;
+    Cell& cell = game.board[flow.headCol][flow.headRow];
+    const uword flags = pieceFlags[cell.piece];
+    const bool crossArm = Vertical(flow.direction) && (flags & ALL_OPENINGS) == ALL_OPENINGS;
+    if (!out.PaintHead(flow.headCol, flow.headRow, flow.direction, crossArm ? colour << 2 : colour)) return;
 
-        if ((flags & IS_FINISH) && game.cellProgress >= 22) {
-            if (ColourTagBit(colour, game.pendingPassMask)) {
-                flow.spillStage = 1;
-            } else {
-                flow.direction = DIR_STOPPED;
-                cell.marks = static_cast<uword>(colour | MARK_FILLED);
-                --game.flowsRunning;
-            }
+    if ((flags & IS_FINISH) && game.cellProgress >= 22) {
+        if (ColourTagBit(colour, game.pendingPassMask)) {
+            flow.spillStage = 1;
+        } else {
+            flow.direction = DIR_STOPPED;
+            cell.marks = static_cast<uword>(colour | MARK_FILLED);
+            --game.flowsRunning;
         }
     }
-    ReleaseDC(shell.mainWindow, dc);
 }
 
 }  // namespace
 
-void OnGameTimer(UINT timerId) {
-    if (timerId == GAME_TIMER) {
-        if (game.settingUp)
-            FlyNextPiece();
-        else
-            AdvanceFlows();
-    } else {
-        ScrollQueue();
-    }
-}
-
-void AdvanceFlows() {
+TickOutcome AdvanceFlows(GameOutput& out) {
     if (game.startDelay > 0) {
         --game.startDelay;
-        return;
+        return TICK_GOES_ON;
     }
 
     ++game.cellProgress;
@@ -148,20 +126,15 @@ void AdvanceFlows() {
         if (flow.direction == DIR_STOPPED) continue;
 
         if (flow.spillStage >= 1 && flow.spillStage <= 3) {
-            if (HDC dc = GetDC(shell.mainWindow)) {
-                DrawSpill(dc, flow.headCol, flow.headRow, flow.direction, colour, flow.spillStage);
-                ReleaseDC(shell.mainWindow, dc);
-            }
+            out.PaintSpill(flow.headCol, flow.headRow, flow.direction, colour, flow.spillStage);
             if (++flow.spillStage == 4) spillCompleted = true;
         } else if (flow.spillStage == 0 && !game.movedThisTick[colour] && (game.cellProgress == 1 || game.cellProgress == 2)) {
             // (A spilt liquid, stage 4, never moves again: its head may lie off the board.)
-            AdvanceHead(colour);
+            AdvanceHead(colour, out);
         }
-        DrawHead(colour, spillCompleted);
+        DrawHead(colour, spillCompleted, out);
     }
 
-    if (spillCompleted)
-        GameOver();
-    else if (game.flowsRunning == 0)
-        StageCleared();
+    if (spillCompleted) return TICK_GAME_OVER;
+    return game.flowsRunning == 0 ? TICK_STAGE_CLEARED : TICK_GOES_ON;
 }

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "platform/win.h"
-
 using word = std::int16_t;    // a signed 16-bit word
 using uword = std::uint16_t;  // an unsigned 16-bit word or a flag word
 
@@ -50,9 +48,8 @@ extern const uword pieceFlags[PIECE_TYPE_COUNT];
 // Travel of a liquid; each value is the opening bit of the side it enters the next square by.
 enum Direction : word { DIR_STOPPED = 0, DIR_LEFT = 1, DIR_RIGHT = 2, DIR_UP = 4, DIR_DOWN = 8 };
 
-// Liquid colours 0 blue, 1 red, 2 green, 3 yellow, and how each is painted.
+// Liquid colours 0 blue, 1 red, 2 green, 3 yellow.
 constexpr int FLOW_COLOURS = 4;
-extern const COLORREF flowColours[FLOW_COLOURS];
 
 // ---------------------------------------------------------------------------
 // Board squares
@@ -133,6 +130,16 @@ constexpr int PLACEMENT_ROOM = 20;
 
 constexpr int HIGH_SCORE_ENTRIES = 5;
 constexpr int HIGH_NAME_SIZE = 256;
+
+// What the rules play: three tunes and three effect notes.
+enum SoundId : int {
+    SOUND_GAME_OVER = 1,
+    SOUND_START = 2,
+    SOUND_STAGE_CLEARED = 3,
+    SOUND_PLACE = 36,
+    SOUND_LAND = 40,
+    SOUND_FLOW = 46,
+};
 
 enum SoundFlags : uword { SOUND_MUSIC = 0x1, SOUND_EFFECTS = 0x2, SOUND_HIGH_TONE = 0x4 };
 

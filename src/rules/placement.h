@@ -1,15 +1,17 @@
+// The queue of coming pieces and the player's placements.
 #pragma once
 
 #include "rules/game_state.h"
 
-constexpr UINT SCROLL_TIMER = 2;
-constexpr UINT SCROLL_PERIOD_MS = 40;
+// Where a click put the queue's head piece; placed false when it was refused.
+struct Placement {
+    bool placed;
+    int column, row;
+};
 
-void PlacePiece(int x, int y);      // a left click at client pixel (x, y)
-void AdvanceQueue(word fixed);      // fixed: a fixed piece to append, or PIECE_NONE for a random pipe
-void ScrollQueue();                 // one tick of the scroll timer
-
-// Starts the Next column's four-step scroll of a shift just made (queueScroll 0,
-// scroll timer running). Without a timer the shift is shown at rest at once, so
-// that clicks and flights are not held up for ever.
-void StartQueueScroll();
+// A left click at client pixel (x, y): the head piece goes onto the square
+// and the queue shifts. The caller shows the piece and starts the scroll.
+Placement PlacePiece(int x, int y);
+void AdvanceQueue(word fixed);  // fixed: a fixed piece to append, or PIECE_NONE for a random pipe
+// One step of the Next column's scroll of a shift; true when it has come to rest.
+bool ScrollQueueStep();

@@ -1,21 +1,20 @@
+// The life of stages and games: how fast the game ticks, what a new game, a
+// cleared stage and Accelerate change, and the table of five.
 #pragma once
 
-#include "platform/win.h"
+constexpr unsigned FAST_PERIOD_MS = 30;
+constexpr unsigned NORMAL_PERIOD_MS = 250;
 
-constexpr UINT GAME_TIMER = 1;
-constexpr UINT FAST_PERIOD_MS = 30;
-constexpr UINT NORMAL_PERIOD_MS = 250;
+// The game tick's period: fast during the setup flight and when accelerated.
+unsigned TickPeriod();
 
-void StartGameTimer();
-void RefreshCursor();
-void StageCleared();
-void GameOver();
-void EnterHighScore();
+void StartNewGame();     // stage and score back to 0
+bool AwardStageBonus();  // 100 points for a cleared stage; true when that is a new best
+void AdvanceStage();     // the next stage; the sixteenth leads back to the first
+void Accelerate();       // faster for the rest of the stage, the start delay over
 
-// The game's part of the main window's commands.
-void NewGame();          // CMD_NEW
-void SetupDone();        // CMD_SETUP_DONE
-void StageStart();       // CMD_STAGE_START
-void PauseGame();        // CMD_PAUSE
-void ResumeGame();       // CMD_RESUME
-void AccelerateGame();   // CMD_ACCEL
+// Takes the place in the table of five that the score earns, below equal
+// scores, with this stage and the name left as it was; -1 when it earns none.
+int EnterHighScore();
+// The name for the place just taken, cut to the table's length.
+void NameHighScore(int index, const char* name);

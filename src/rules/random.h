@@ -11,6 +11,9 @@ constexpr unsigned Scaled(std::uint32_t s, unsigned n) { return ((s >> 16) & 0x7
 }  // namespace random_detail
 
 inline void SeedRandom(std::uint16_t seed) { random_detail::state = seed; }  // low half; the high half becomes 0
+// The whole state, for a caller that tries a line of play and goes back.
+inline std::uint32_t RandomState() { return random_detail::state; }
+inline void RestoreRandomState(std::uint32_t state) { random_detail::state = state; }
 
 inline int NextRandom() {  // 0..32767
     random_detail::state = random_detail::state * random_detail::MUL + random_detail::ADD;  // wraps modulo 2^32

@@ -3,14 +3,12 @@
 #include "shell/main_window.h"
 
 #include "draw/board_painting.h"
-#include "rules/flow.h"
 #include "rules/game_state.h"
-#include "rules/placement.h"
-#include "rules/progression.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/keyboard_play.h"
 #include "shell/option_commands.h"
+#include "shell/play.h"
 #include "shell/settings_file.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -248,7 +246,7 @@ void OnHelpChoiceOver() {
 void ClickBoard(HWND w, int x, int y) {
     // One click both resumes and is taken as a placement.
     if (game.paused) SendMessage(w, WM_COMMAND, CMD_RESUME, 0);
-    PlacePiece(x, y);
+    PlaceQueuedPiece(x, y);
 }
 
 LRESULT MainWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {

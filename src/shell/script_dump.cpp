@@ -302,6 +302,13 @@ void WriteShell(Json& j) {
         j.Number(id);
     else
         j.Null();
+    // The text of a message box that has the focus, as the box shows it (its lines as wrapped).
+    j.Key("message");
+    HWND box = TopLevel(GetFocus());
+    if (box && IsMessageBox(box))
+        j.String(GetWindowTextString(GetDlgItem(box, -1)));
+    else
+        j.Null();
     j.Key("help");
     const int topic = help::HelpTopicShown();
     if (topic < 0)

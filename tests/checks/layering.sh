@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The include arrows of docs/architecture.md, as an allow-list: a file may
-# include headers of its own folder, the facade's vocabulary platform/win.h,
-# and what its folder's line below names. Anything else fails, and so does
-# SDL anywhere outside the desktop back end.
+# include headers of its own folder, the facade's vocabulary platform/win.h
+# (except in the rules, which stand alone), and what its folder's line below
+# names. Anything else fails, and so does SDL anywhere outside the desktop
+# back end.
 set -u
 src="$1/src"
 
@@ -14,8 +15,8 @@ allow_list() {
 main.cpp|shell/$h|platform/(inspect|start)\.h|platform/user/window_system\.h|platform/script/(script_runner|journal_lines)\.h|platform/journal/journal\.h|platform/kernel/profile_storage\.h|platform/backend/sdl/desktop\.h
 web_main.cpp|shell/$h|platform/start\.h|platform/user/window_system\.h|platform/kernel/profile_storage\.h|platform/backend/web/web_backend\.h
 shell|(rules|draw|sound|res)/$h|platform/inspect\.h
-rules|shell/(shell_state|commands|dialogs|settings_file)\.h|draw/(flight|liquid|board_painting)\.h|sound/tunes\.h
-draw|rules/(game_state|placement)\.h|shell/(shell_state|commands|player_options)\.h|sound/tunes\.h|res/resources\.h
+rules|
+draw|rules/game_state\.h|shell/(shell_state|commands|player_options)\.h|sound/tunes\.h|res/resources\.h
 sound|rules/game_state\.h
 res|shell/commands\.h
 platform|
@@ -54,7 +55,7 @@ while IFS= read -r file; do
     rule=${rules[$folder]}
     while IFS= read -r inc; do
         [ "${inc%/*}" = "$folder" ] && continue
-        [ "$inc" = platform/win.h ] && continue
+        [ "$inc" = platform/win.h ] && [ "$folder" != rules ] && continue
         if [ -z "$rule" ] || ! [[ "$inc" =~ ^($rule)$ ]]; then
             echo "$rel includes \"$inc\", which its layer may not use"
             fail=1

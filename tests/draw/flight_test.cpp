@@ -1,9 +1,11 @@
-// The setup flight of the fixed pieces and the Next column.
+// The setup flight of the fixed pieces and the Next column as they are painted,
+// each tick coming through the shell as the game timer's would.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "draw/flight.h"
+#include "shell/play.h"
 #include "window_fixture.h"
 
 namespace {
@@ -51,7 +53,7 @@ TEST(Flight, FromTheNextWindowToSquare3_5StepByStep) {
     PaintPattern(windows.main);
     OneFlight(530, 200, 3, 5, PIECE_BLOCK_A);
 
-    FlyNextPiece();  // the start: nothing drawn yet
+    OnGameTimer(GAME_TIMER);  // the start: nothing drawn yet
     EXPECT_EQ(game.flightReady, 0);
     EXPECT_EQ(game.flightTargetX, 108);
     EXPECT_EQ(game.flightTargetY, 172);
@@ -64,7 +66,7 @@ TEST(Flight, FromTheNextWindowToSquare3_5StepByStep) {
     game.queueScroll = -1;
 
     for (int k = 1; k <= 14; ++k) {
-        FlyNextPiece();
+        OnGameTimer(GAME_TIMER);
         EXPECT_EQ(game.flightX, 530 - 30 * k);
         EXPECT_EQ(game.flightY, 200 - 2 * k);
         EXPECT_TRUE(SpriteAt(windows.main, PIECE_BLOCK_A, game.flightX, game.flightY)) << "move " << k;
@@ -73,7 +75,7 @@ TEST(Flight, FromTheNextWindowToSquare3_5StepByStep) {
     EXPECT_EQ(game.flightStepX, -2);
     EXPECT_EQ(game.flightStepY, 0);
 
-    FlyNextPiece();  // lands
+    OnGameTimer(GAME_TIMER);  // lands
     EXPECT_EQ(game.flightSteps, -1);
     EXPECT_EQ(game.flightX, 108);
     EXPECT_EQ(game.flightY, 172);
@@ -95,10 +97,10 @@ TEST(Flight, ShortFlightsOfNoneAndOneStep) {
         TestWindows windows;
         PaintPattern(windows.main);
         OneFlight(200 + c.dx, 108 + c.dy, 6, 3, PIECE_PASS + 2);
-        FlyNextPiece();
+        OnGameTimer(GAME_TIMER);
         EXPECT_EQ(game.flightSteps, c.moves - 1);
         game.queueScroll = -1;
-        FlyNextPiece();
+        OnGameTimer(GAME_TIMER);
         EXPECT_EQ(game.flightX, 204);
         EXPECT_EQ(game.flightY, 108);
         EXPECT_TRUE(SpriteAt(windows.main, PIECE_PASS + 2, 204, 108)) << "the first move covers the whole way";
@@ -106,74 +108,12 @@ TEST(Flight, ShortFlightsOfNoneAndOneStep) {
             EXPECT_EQ(game.flightSteps, 0);
             EXPECT_EQ(game.flightStepX, 0);
             EXPECT_EQ(game.flightStepY, 0);
-            FlyNextPiece();
+            OnGameTimer(GAME_TIMER);
             EXPECT_TRUE(SpriteAt(windows.main, PIECE_PASS + 2, 204, 108));
         }
         EXPECT_EQ(game.flightSteps, -1);
         EXPECT_EQ(game.board[6][3].piece, PIECE_PASS + 2);
     }
-}
-
-// Flies a whole setup, letting each scroll end at once; returns the piece
-// each flight appended to the queue.
-std::vector<int> FlyWholeSetup(int pieces, TestWindows& windows) {
-    ResetGame();
-    game.flightStartX = 560;
-    game.flightStartY = 228;
-    for (int i = 0; i < pieces; ++i)
-        game.placements[i] = {static_cast<word>(i % 15), static_cast<word>(i / 15), static_cast<word>(9 + i % 15)};
-    game.placementCount = static_cast<word>(pieces);
-    game.settingUp = 1;
-    game.flightReady = 1;
-    std::vector<int> appended;
-    for (int tick = 0; tick < 1000 && game.settingUp; ++tick) {
-        FlyNextPiece();
-        if (game.queueScroll == 0) {
-            appended.push_back(game.queue[5]);
-            game.queueScroll = -1;
-        }
-    }
-    windows.HandlePosted();
-    return appended;
-}
-
-TEST(Flight, TheQueueIsRefilledFromThePlacementListThenWithPipes) {
-    TestWindows windows;
-    std::vector<int> sixteen = FlyWholeSetup(16, windows);
-    ASSERT_EQ(sixteen.size(), 16u);
-    for (int i = 0; i < 16; ++i) {
-        if (i < 10)
-            EXPECT_EQ(sixteen[i], game.placements[i + 6].piece) << "flight " << i;
-        else
-            EXPECT_TRUE(sixteen[i] >= 2 && sixteen[i] <= 8) << "flight " << i;
-    }
-    EXPECT_EQ(TestWindows::setupDoneCount, 1);
-    EXPECT_EQ(game.placementIndex, 0);
-    EXPECT_EQ(game.settingUp, 0);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(game.board[i % 15][i / 15].piece, 9 + i % 15);
-
-    TestWindows again;
-    for (int piece : FlyWholeSetup(4, again)) EXPECT_TRUE(piece >= 2 && piece <= 8);
-}
-
-TEST(Flight, TheNextFlightWaitsForTheColumnToComeToRest) {
-    TestWindows windows;
-    OneFlight(54, 17, 1, 0, PIECE_BLOCK_C);
-    game.placements[1] = {2, 0, PIECE_BLOCK_B};
-    game.placementCount = 2;
-    FlyNextPiece();
-    FlyNextPiece();  // 0 steps: lands at once, its scroll still running
-    ASSERT_EQ(game.flightReady, 1);
-    ASSERT_EQ(game.placementIndex, 1);
-    for (int scroll : {0, 1, 2, 3}) {
-        game.queueScroll = static_cast<word>(scroll);
-        FlyNextPiece();
-        EXPECT_EQ(game.flightReady, 1) << "queueScroll " << scroll;
-    }
-    game.queueScroll = -1;
-    FlyNextPiece();
-    EXPECT_EQ(game.flightReady, 0);
-    EXPECT_EQ(game.flightPiece, PIECE_BLOCK_B);
 }
 
 TEST(Flight, MovingTheNextWindowMovesTheStartOfLaterFlights) {

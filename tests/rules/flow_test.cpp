@@ -1,36 +1,35 @@
 // Scenario tests of the liquids on small hand-made boards, tick by tick.
-#include "game_fixture.h"
-#include "platform/backend/headless/headless_backend.h"
-#include "platform/inspect.h"
-#include "platform/user/screen_update.h"
 #include "rules/flow.h"
 #include "rules/progression.h"
-#include "shell/commands.h"
+#include "rules_fixture.h"
 
 namespace {
-
-using FlowTest = RulesTest;
 
 // At stage start cellProgress is 16: the first move comes on the 17th tick,
 // then one every 32 ticks (every 16 when accelerated).
 constexpr int FIRST_MOVE = 17, CYCLE = 32;
 
-bool GameTimerRuns() {
-    for (auto [id, period] : user::WindowTimers(shell.mainWindow))
-        if (id == GAME_TIMER) return true;
-    return false;
-}
+struct FlowTest : ::testing::Test {
+    RecordingOutput out;
+    void SetUp() override { game = GameState{}; }
+    // n ticks; the outcome of the last.
+    TickOutcome Ticks(int n) {
+        TickOutcome last = TICK_GOES_ON;
+        for (int i = 0; i < n; ++i) last = AdvanceFlows(out);
+        return last;
+    }
+};
 
 TEST_F(FlowTest, NothingHappensDuringTheStartDelay) {
     LayBoard({"S-"});
     game.startDelay = 80;
-    MoveMouseTo(100, 100);
-    Ticks(80);
+    EXPECT_EQ(Ticks(80), TICK_GOES_ON);
     EXPECT_EQ(game.startDelay, 0);
     EXPECT_EQ(game.cellProgress, 16);
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(scoreRefreshes, 0);
-    EXPECT_EQ(PixelsOfColour(0, 0, 0x00FFFF), 0);
+    EXPECT_TRUE(out.log.empty());
+    Ticks(1);
+    EXPECT_EQ(game.cellProgress, 17);
+    EXPECT_EQ(out.log, (std::vector<std::string>{"head:0,0,2,0"}));
 }
 
 TEST_F(FlowTest, AStraightRunStopsAtItsFinishAtProgress22) {
@@ -50,14 +49,23 @@ TEST_F(FlowTest, AStraightRunStopsAtItsFinishAtProgress22) {
     EXPECT_EQ(game.board[3][0].marks, MARK_FILLED | 0);  // replaced, colour blue
     EXPECT_EQ(game.flowsRunning, 1);
     EXPECT_EQ(game.score, 6);  // three squares each, Starts not counted
-    HandlePosted();
-    EXPECT_EQ(scoreRefreshes, 6);
+    EXPECT_EQ(out.Count("score+best"), 6);
+    EXPECT_EQ(out.Count("sound:46"), 6);
     EXPECT_EQ(game.bestScore, 6);
-    EXPECT_EQ(highScoreRefreshes, 6);
     // The stopped liquid takes no further part.
     Ticks(CYCLE);
     EXPECT_EQ(game.flows[0].headCol, 3);
     EXPECT_EQ(game.score, 7);
+}
+
+TEST_F(FlowTest, ScoreAboveTheBestRaisesTheBestToo) {
+    LayBoard({"S---"});
+    game.score = 9;
+    game.bestScore = 10;
+    Ticks(FIRST_MOVE + CYCLE);
+    EXPECT_EQ(out.Count("score"), 2);
+    EXPECT_EQ(out.Count("score+best"), 1);
+    EXPECT_EQ(game.bestScore, 11);
 }
 
 struct SpillCase {
@@ -84,27 +92,20 @@ TEST_F(FlowTest, SpillsAndTheGameEndsThreeTicksLater) {
     };
     for (const SpillCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (&c != cases) {  // each case on a main window of its own
-            TearDown();
-            SetUp();
-        }
+        game = GameState{};
+        out.log.clear();
         LayBoard(c.board);
         game.board[1][0].marks |= c.marks;
-        SetTimer(shell.mainWindow, GAME_TIMER, 250, nullptr);
-        Ticks(FIRST_MOVE + c.movesBefore * CYCLE);
+        EXPECT_EQ(Ticks(FIRST_MOVE + c.movesBefore * CYCLE), TICK_GOES_ON);
         const Flow& flow = game.flows[0];
         EXPECT_EQ(flow.spillStage, 1);
         EXPECT_EQ(flow.headCol, c.col);
         EXPECT_EQ(flow.headRow, c.row);
         EXPECT_EQ(game.score, c.movesBefore);
-        Ticks(2);
+        EXPECT_EQ(Ticks(2), TICK_GOES_ON);
         EXPECT_EQ(flow.spillStage, 3);
-        EXPECT_TRUE(GameTimerRuns());
-        EXPECT_EQ(Count("command:100"), 0);
-        Ticks(1);  // the third spill picture completes the spill: game over
-        EXPECT_FALSE(GameTimerRuns());
-        HandlePosted();
-        EXPECT_EQ(Count("command:100"), 1);  // the Game-over dialog's Start (or no dialog) starts anew
+        EXPECT_EQ(Ticks(1), TICK_GAME_OVER);  // the third spill picture completes the spill
+        EXPECT_EQ(out.Count("spill:"), 3);
     }
 }
 
@@ -121,6 +122,7 @@ TEST_F(FlowTest, ACrossRunsOnceEachWayWithBothArmsMarkedAndScored) {
     EXPECT_EQ(game.flows[1].headRow, 2);
     EXPECT_EQ(game.flows[0].spillStage + game.flows[1].spillStage, 0);
     EXPECT_EQ(game.score, 6);
+    EXPECT_GT(out.Count("head:1,1,8,4"), 0) << "red's upright arm of the Cross is painted in colour 1 << 2";
 }
 
 TEST_F(FlowTest, RunningThroughItsOwnPassClearsTheBit) {
@@ -139,7 +141,6 @@ TEST_F(FlowTest, AFinishReachedWithThePassPendingSpillsAtProgress22) {
     LayBoard({"S-F",
               "",
               "P"});
-    game.score = 0;
     Ticks(FIRST_MOVE + CYCLE + 21);  // on its Finish at progress 22
     EXPECT_EQ(game.cellProgress, 22);
     EXPECT_EQ(game.flows[0].spillStage, 1);
@@ -154,14 +155,30 @@ TEST_F(FlowTest, AFinishReachedWithThePassPendingSpillsAtProgress22) {
     EXPECT_EQ(game.flows[0].headCol, 2);  // a spilling head does not move on
     Ticks(1);
     EXPECT_EQ(game.flows[0].spillStage, 3);
-    EXPECT_EQ(Count("command:111"), 0);
-    log.clear();
-    Ticks(1);  // game over: 2 points enter the empty table
+    out.log.clear();
+    EXPECT_EQ(Ticks(1), TICK_GAME_OVER);
     EXPECT_EQ(game.flows[0].spillStage, 4);
-    EXPECT_EQ(game.highScores[0], 2);
-    // The name first, then the Hall of Fame, then the Game-over dialog.
-    EXPECT_EQ(log, (std::vector<std::string>{"modal:208", "command:111", "modal:204"}));
+    EXPECT_EQ(out.log, (std::vector<std::string>{"spill:2,0,2,0,3"})) << "no head is painted once the spill is complete";
     EXPECT_EQ(game.flowsRunning, 1);
+}
+
+TEST_F(FlowTest, TheLastLiquidStoppingClearsTheStage) {
+    LayBoard({"S-F"});
+    EXPECT_EQ(Ticks(FIRST_MOVE + CYCLE + 20), TICK_GOES_ON);
+    EXPECT_EQ(game.flowsRunning, 1);
+    EXPECT_EQ(Ticks(1), TICK_STAGE_CLEARED);
+    EXPECT_EQ(game.flowsRunning, 0);
+}
+
+TEST_F(FlowTest, AHeadThatCouldNotBePaintedMeetsTheFinishRuleOnTheNextTick) {
+    LayBoard({"S-F"});
+    Ticks(FIRST_MOVE + CYCLE + 20);
+    out.canPaint = false;
+    EXPECT_EQ(Ticks(1), TICK_GOES_ON);
+    EXPECT_EQ(game.flows[0].direction, DIR_RIGHT);
+    out.canPaint = true;
+    EXPECT_EQ(Ticks(1), TICK_STAGE_CLEARED);
+    EXPECT_EQ(game.cellProgress, 23);
 }
 
 TEST_F(FlowTest, AcceleratedSquaresScoreTwoAndAHeadMovesOncePerCycle) {
@@ -170,8 +187,11 @@ TEST_F(FlowTest, AcceleratedSquaresScoreTwoAndAHeadMovesOncePerCycle) {
     EXPECT_EQ(game.cellProgress, 1);
     EXPECT_EQ(game.flows[0].headCol, 1);
     EXPECT_EQ(game.score, 1);
-    AccelerateGame();
-    EXPECT_EQ(Timers(), (std::vector<std::pair<UINT, UINT>>{{GAME_TIMER, FAST_PERIOD_MS}}));
+    EXPECT_EQ(TickPeriod(), NORMAL_PERIOD_MS);
+    game.startDelay = 30;
+    Accelerate();
+    EXPECT_EQ(game.startDelay, 0);
+    EXPECT_EQ(TickPeriod(), FAST_PERIOD_MS);
     Ticks(1);  // lands on 2, but this cycle's move is made
     EXPECT_EQ(game.cellProgress, 2);
     EXPECT_EQ(game.flows[0].headCol, 1);
@@ -191,48 +211,22 @@ TEST_F(FlowTest, TwoHeadsMovingInOneTickGoInColourOrder) {
     LayBoard({"S--",
               "s--"});
     Ticks(FIRST_MOVE - 1);
-    MoveMouseTo(300, 200);
-    struct Seen { uword score; word blueCol, redCol; int bluePainted, redPainted; };
+    out.log.clear();
+    struct Seen { uword score; word blueCol, redCol; };
     std::vector<Seen> seen;
-    onCursor = [&] {
-        seen.push_back({game.score, game.flows[0].headCol, game.flows[1].headCol, PixelsOfColour(1, 0, 0x00FFFF),
-                        PixelsOfColour(1, 1, 0xFF0000)});
-    };
+    out.onCursor = [&] { seen.push_back({game.score, game.flows[0].headCol, game.flows[1].headCol}); };
     Ticks(1);
+    // Each advance begins with the cursor, before anything of it has happened;
+    // blue moves, scores, sounds and is painted before red begins.
+    EXPECT_EQ(out.log, (std::vector<std::string>{"cursor", "score+best", "sound:46", "head:1,0,2,0",
+                                                 "cursor", "score+best", "sound:46", "head:1,1,2,1"}));
     ASSERT_EQ(seen.size(), 2u);
-    // Blue's advance begins before anything of this tick has happened.
     EXPECT_EQ(seen[0].score, 0);
     EXPECT_EQ(seen[0].blueCol, 0);
-    // Red's begins after blue has moved, scored and been painted in its new square.
     EXPECT_EQ(seen[1].score, 1);
     EXPECT_EQ(seen[1].blueCol, 1);
     EXPECT_EQ(seen[1].redCol, 0);
-    EXPECT_GT(seen[1].bluePainted, 0);
-    EXPECT_EQ(seen[1].redPainted, 0);
-    EXPECT_GT(PixelsOfColour(1, 1, 0xFF0000), 0);
     EXPECT_EQ(game.score, 2);
-}
-
-TEST_F(FlowTest, ATickShowsOnlyTheHeadSquare) {
-    LayBoard({"S---"});
-    Ticks(FIRST_MOVE + 3);  // the head is in square (1, 0)
-    ASSERT_EQ(game.flows[0].headCol, 1);
-    user::PresentChanges();
-    std::vector<RECT> shown;
-    backend::Headless().RecordPresents(&shown);
-    Ticks(1);
-    user::PresentChanges();
-    backend::Headless().RecordPresents(nullptr);
-
-    POINT square{12 + 32, 12};
-    ClientToScreen(shell.mainWindow, &square);
-    ASSERT_FALSE(shown.empty());
-    for (const RECT& r : shown) {
-        EXPECT_GE(r.left, square.x);
-        EXPECT_GE(r.top, square.y);
-        EXPECT_LE(r.right, square.x + 32);
-        EXPECT_LE(r.bottom, square.y + 32);
-    }
 }
 
 }  // namespace

@@ -3,39 +3,28 @@
 #include <array>
 #include <set>
 
-#include "game_fixture.h"
-#include "rules/flow.h"
 #include "rules/placement.h"
 #include "rules/random.h"
+#include "rules_fixture.h"
 
 namespace {
 
-struct PlacementTest : RulesTest {
-    void SetUp() override {
-        RulesTest::SetUp();
-        Fresh();
-    }
+struct PlacementTest : ::testing::Test {
+    void SetUp() override { Fresh(); }
     // An empty board, the queue 2..7 and the Next column at rest.
     void Fresh() {
-        KillTimer(shell.mainWindow, SCROLL_TIMER);
+        game = GameState{};
         LayBoard({});
         std::array<word, 6> q{2, 3, 4, 5, 6, 7};
         std::copy(q.begin(), q.end(), game.queue);
         game.queueScroll = -1;
-        game.settingUp = 0;
         SeedRandom(99);
     }
-    bool ScrollTimerRuns() const {
-        auto t = Timers();
-        return std::find(t.begin(), t.end(), std::pair<UINT, UINT>{SCROLL_TIMER, SCROLL_PERIOD_MS}) != t.end();
-    }
     // True when the click placed queue[0] = 2 at (col, row) and shifted the queue.
-    bool Placed(int col, int row) const {
-        return game.board[col][row].piece == PIECE_HORIZONTAL && game.queue[0] == 3 && game.queueScroll == 0 && ScrollTimerRuns();
+    static bool Placed(const Placement& p, int col, int row) {
+        return p.placed && p.column == col && p.row == row && game.board[col][row].piece == PIECE_HORIZONTAL && game.queue[0] == 3;
     }
-    bool Untouched() const {
-        return game.queue[0] == 2 && game.queue[5] == 7 && game.queueScroll == -1 && !ScrollTimerRuns();
-    }
+    static bool Untouched(const Placement& p) { return !p.placed && game.queue[0] == 2 && game.queue[5] == 7; }
 };
 
 TEST_F(PlacementTest, ClickPixelsMapToSquaresOnUnsigned16BitArithmetic) {
@@ -46,11 +35,11 @@ TEST_F(PlacementTest, ClickPixelsMapToSquaresOnUnsigned16BitArithmetic) {
     };
     for (const Case& c : cases) {
         Fresh();
-        PlacePiece(c.x, c.y);
+        const Placement p = PlacePiece(c.x, c.y);
         if (c.col >= 0) {
-            EXPECT_TRUE(Placed(c.col, c.row)) << c.x << "," << c.y;
+            EXPECT_TRUE(Placed(p, c.col, c.row)) << c.x << "," << c.y;
         } else {
-            EXPECT_TRUE(Untouched()) << c.x << "," << c.y;
+            EXPECT_TRUE(Untouched(p)) << c.x << "," << c.y;
             for (auto& column : game.board)
                 for (const Cell& cell : column) EXPECT_EQ(cell.piece, PIECE_EMPTY);
         }
@@ -66,53 +55,31 @@ TEST_F(PlacementTest, OnlyEmptySquaresAndUnreachedPipesTakeAPiece) {
         Fresh();
         game.score = 17;
         game.board[3][2] = {c.piece, c.marks};
-        PlacePiece(32 * 3 + 20, 32 * 2 + 20);
+        const Placement p = PlacePiece(32 * 3 + 20, 32 * 2 + 20);
         if (c.takes)
-            EXPECT_TRUE(Placed(3, 2)) << c.piece;
+            EXPECT_TRUE(Placed(p, 3, 2)) << c.piece;
         else
-            EXPECT_TRUE(Untouched() && game.board[3][2].piece == c.piece) << c.piece;
+            EXPECT_TRUE(Untouched(p) && game.board[3][2].piece == c.piece) << c.piece;
         EXPECT_EQ(game.score, 17);
     }
 }
 
 TEST_F(PlacementTest, ClicksWaitForTheScrollAndTheSetupFlight) {
-    MoveMouseTo(200, 100);
-    PlacePiece(20, 20);
-    ASSERT_TRUE(Placed(0, 0));
-    // Three scroll ticks: still moving, a second click is refused.
+    game.queueScroll = 0;  // a shift is being scrolled into view
     for (int s = 1; s <= 3; ++s) {
-        OnGameTimer(SCROLL_TIMER);
+        EXPECT_FALSE(PlacePiece(52, 20).placed);
+        EXPECT_FALSE(ScrollQueueStep());
         EXPECT_EQ(game.queueScroll, s);
-        PlacePiece(52, 20);
-        EXPECT_EQ(game.board[1][0].piece, PIECE_EMPTY);
     }
-    EXPECT_EQ(Count("cursor"), 0);
-    OnGameTimer(SCROLL_TIMER);
+    EXPECT_FALSE(PlacePiece(52, 20).placed);
+    EXPECT_TRUE(ScrollQueueStep());  // the fourth step: at rest
     EXPECT_EQ(game.queueScroll, -1);
-    EXPECT_FALSE(ScrollTimerRuns());
-    EXPECT_EQ(Count("cursor"), 1);  // clicks are welcome again: the cursor is chosen anew
-    PlacePiece(52, 20);
-    EXPECT_EQ(game.board[1][0].piece, PIECE_VERTICAL);
+    EXPECT_TRUE(PlacePiece(52, 20).placed);
 
     // During the setup flight no click counts.
-    game.queueScroll = -1;
     game.settingUp = 1;
-    PlacePiece(84, 20);
+    EXPECT_FALSE(PlacePiece(84, 20).placed);
     EXPECT_EQ(game.board[2][0].piece, PIECE_EMPTY);
-}
-
-TEST_F(PlacementTest, WithoutAScrollTimerTheShiftIsShownAtOnce) {
-    // A window that is gone cannot hold a timer.
-    HWND gone = CreateWindow(WC_STATIC, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    DestroyWindow(gone);
-    HWND main = shell.mainWindow;
-    shell.mainWindow = gone;
-    PlacePiece(20, 20);
-    EXPECT_EQ(game.board[0][0].piece, PIECE_HORIZONTAL);
-    EXPECT_EQ(game.queueScroll, -1);
-    PlacePiece(52, 20);  // the next click is not held up
-    EXPECT_EQ(game.board[1][0].piece, PIECE_VERTICAL);
-    shell.mainWindow = main;
 }
 
 TEST_F(PlacementTest, RefillNeverRepeatsTheThreePiecesInFront) {

@@ -1,7 +1,8 @@
-// A main window of our own for the rules' scenario tests: the game's commands
-// and timers reach the real rule operations, the status fields count their
-// refresh notices, the Game menu is a real menu, and every cursor request,
-// modal window and posted command is written to one log.
+// A main window of our own for the tests of the game as the shell runs it:
+// the game's commands and timers reach the shell's play and through it the
+// rules, the status fields count their refresh notices, the Game menu is a
+// real menu, and every cursor request, modal window and posted command is
+// written to one log. Boards are laid as the rules' tests lay them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,17 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "../rules/rules_fixture.h"
+#include "platform/win.h"
 #include "rules/game_state.h"
 #include "shell/shell_state.h"
 
-// Pieces drawn as characters, one row of the board a line (missing squares are empty):
-//   .  empty        -  horizontal   |  vertical     +  Cross        #  Block
-//   J  left-up      7  left-down    L  right-up     r  right-down
-//   S s  Start of blue, red     F f  Finish of blue, red     P p  Pass of blue, red
-//   T t  Start of green, yellow (for four-liquid boards)
-void LayBoard(const std::vector<std::string>& rows);
-
-struct RulesTest : ::testing::Test {
+struct PlayTest : ::testing::Test {
     static std::vector<std::string> log;  // "cursor", "command:N", "modal:N", "messagebox"
     static int scoreRefreshes, highScoreRefreshes;
     static std::function<void()> onCursor;  // runs inside each WM_SETCURSOR

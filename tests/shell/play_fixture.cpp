@@ -1,4 +1,4 @@
-#include "game_fixture.h"
+#include "play_fixture.h"
 
 #include <algorithm>
 
@@ -8,15 +8,14 @@
 #include "platform/start.h"
 #include "platform/user/modal.h"
 #include "platform/user/screen.h"
-#include "rules/flow.h"
 #include "res/resources.h"
-#include "rules/progression.h"
 #include "shell/commands.h"
+#include "shell/play.h"
 
-std::vector<std::string> RulesTest::log;
-int RulesTest::scoreRefreshes;
-int RulesTest::highScoreRefreshes;
-std::function<void()> RulesTest::onCursor;
+std::vector<std::string> PlayTest::log;
+int PlayTest::scoreRefreshes;
+int PlayTest::highScoreRefreshes;
+std::function<void()> PlayTest::onCursor;
 
 namespace {
 
@@ -40,12 +39,12 @@ LRESULT TestMainProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_TIMER: OnGameTimer(wParam); return 0;
         case WM_SETCURSOR:
-            RulesTest::log.push_back("cursor");
-            if (RulesTest::onCursor) RulesTest::onCursor();
+            PlayTest::log.push_back("cursor");
+            if (PlayTest::onCursor) PlayTest::onCursor();
             return 0;
         case HANDLED_SO_FAR: handledSoFar = true; return 0;
         case WM_COMMAND:
-            RulesTest::log.push_back("command:" + std::to_string(wParam));
+            PlayTest::log.push_back("command:" + std::to_string(wParam));
             switch (wParam) {
                 case CMD_NEW: NewGame(); break;
                 case CMD_PAUSE: PauseGame(); break;
@@ -61,7 +60,7 @@ LRESULT TestMainProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT TestFieldProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && wParam == FIELD_REFRESH) {
-        ++(w == shell.scoreField ? RulesTest::scoreRefreshes : RulesTest::highScoreRefreshes);
+        ++(w == shell.scoreField ? PlayTest::scoreRefreshes : PlayTest::highScoreRefreshes);
         return 0;
     }
     return DefWindowProc(w, msg, wParam, lParam);
@@ -79,12 +78,12 @@ void Register(ATOM atom, WNDPROC proc) {
 backend::HeadlessBackend::IdleResult EndModalOrPassTime() {
     for (HWND w = GetFocus(); w; w = GetParent(w)) {
         if (IsMessageBox(w)) {
-            RulesTest::log.push_back("messagebox");
+            PlayTest::log.push_back("messagebox");
             user::EndModalsAsOk();
             return backend::HeadlessBackend::IdleResult::Wake;
         }
         if (int id = GetDialogTemplateId(w)) {
-            RulesTest::log.push_back("modal:" + std::to_string(id));
+            PlayTest::log.push_back("modal:" + std::to_string(id));
             user::EndModalsAsOk();
             return backend::HeadlessBackend::IdleResult::Wake;
         }
@@ -95,46 +94,7 @@ backend::HeadlessBackend::IdleResult EndModalOrPassTime() {
 
 }  // namespace
 
-void LayBoard(const std::vector<std::string>& rows) {
-    struct Kind { char c; word piece; };
-    static constexpr Kind kinds[] = {
-        {'.', PIECE_EMPTY}, {'-', PIECE_HORIZONTAL}, {'|', PIECE_VERTICAL}, {'J', PIECE_CURVE_LEFT_UP},
-        {'7', PIECE_CURVE_LEFT_DOWN}, {'L', PIECE_CURVE_RIGHT_UP}, {'r', PIECE_CURVE_RIGHT_DOWN}, {'+', PIECE_CROSS},
-        {'#', PIECE_BLOCK_A}, {'S', PIECE_START + 0}, {'s', PIECE_START + 1}, {'T', PIECE_START + 2}, {'t', PIECE_START + 3},
-        {'F', PIECE_FINISH + 0}, {'f', PIECE_FINISH + 1}, {'P', PIECE_PASS + 0}, {'p', PIECE_PASS + 1},
-    };
-    for (auto& column : game.board)
-        for (Cell& cell : column) cell = {PIECE_EMPTY, 0};
-    for (Flow& flow : game.flows) flow = {};
-    game.flowsRunning = 0;
-    game.passCount = 0;
-    game.pendingPassMask = 0;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
-            const auto* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind& k) { return k.c == rows[r][c]; });
-            ASSERT_NE(kind, std::end(kinds)) << "unknown piece '" << rows[r][c] << "'";
-            const auto cr = static_cast<word>(c), rr = static_cast<word>(r);
-            game.board[c][r].piece = kind->piece;
-            if (kind->piece >= PIECE_START && kind->piece < PIECE_FINISH) {
-                game.flows[kind->piece - PIECE_START] = {cr, rr, cr, rr, 0, 0, DIR_RIGHT, 0};
-                ++game.flowsRunning;
-            }
-            if (kind->piece >= PIECE_PASS) {
-                Flow& flow = game.flows[kind->piece - PIECE_PASS];
-                flow.passCol = cr;
-                flow.passRow = rr;
-                game.pendingPassMask |= ColourTagBit(kind->piece - PIECE_PASS, 0xFFFF);
-                ++game.passCount;
-            }
-        }
-    }
-    game.startDelay = 0;
-    game.cellProgress = 16;
-    game.accelerated = 0;
-    for (word& moved : game.movedThisTick) moved = 0;
-}
-
-void RulesTest::SetUp() {
+void PlayTest::SetUp() {
     StartWindowSystem();
     backend::Headless().Reset();
     backend::Headless().SetIdleHandler(EndModalOrPassTime);
@@ -178,13 +138,13 @@ void RulesTest::SetUp() {
     ASSERT_EQ(GetFocus(), shell.mainWindow);
 }
 
-void RulesTest::TearDown() {
+void PlayTest::TearDown() {
     DestroyWindow(shell.mainWindow);
     shell = ShellState{};
     backend::Headless().Reset();
 }
 
-void RulesTest::MoveMouseTo(int x, int y) {
+void PlayTest::MoveMouseTo(int x, int y) {
     POINT p{x, y};
     ClientToScreen(shell.mainWindow, &p);
     backend::InputEvent move{};
@@ -207,7 +167,7 @@ void RulesTest::MoveMouseTo(int x, int y) {
     log.clear();
 }
 
-void RulesTest::HandlePosted() {
+void PlayTest::HandlePosted() {
     handledSoFar = false;
     PostMessage(shell.mainWindow, HANDLED_SO_FAR, 0, 0);
     MSG msg;
@@ -217,13 +177,13 @@ void RulesTest::HandlePosted() {
     }
 }
 
-void RulesTest::Ticks(int n) {
-    for (int i = 0; i < n; ++i) AdvanceFlows();
+void PlayTest::Ticks(int n) {
+    for (int i = 0; i < n; ++i) OnGameTimer(GAME_TIMER);
 }
 
-std::vector<std::pair<UINT, UINT>> RulesTest::Timers() const { return user::WindowTimers(shell.mainWindow); }
+std::vector<std::pair<UINT, UINT>> PlayTest::Timers() const { return user::WindowTimers(shell.mainWindow); }
 
-std::string RulesTest::PauseItemText() const {
+std::string PlayTest::PauseItemText() const {
     HMENU menu = GetSubMenu(GetMenu(shell.mainWindow), 0);
     char text[64] = "";
     if (GetMenuString(menu, CMD_PAUSE, text, sizeof text, MF_BYCOMMAND) > 0) return std::string("101:") + text;
@@ -231,13 +191,13 @@ std::string RulesTest::PauseItemText() const {
     return "none";
 }
 
-bool RulesTest::NewItemGrayed() const {
+bool PlayTest::NewItemGrayed() const {
     return (GetMenuState(GetSubMenu(GetMenu(shell.mainWindow), 0), CMD_NEW, MF_BYCOMMAND) & MF_GRAYED) != 0;
 }
 
-int RulesTest::Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+int PlayTest::Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
 
-int RulesTest::PixelsOfColour(int col, int row, std::uint32_t colour) const {
+int PlayTest::PixelsOfColour(int col, int row, std::uint32_t colour) const {
     gdi::Surface pixels;
     if (!user::CopyClientPixels(shell.mainWindow, pixels)) return -1;
     int n = 0;

@@ -138,6 +138,7 @@ word PipeFor(word in, word out) {
 struct Plan {
     word need[BOARD_COLUMNS][BOARD_ROWS] = {};   // 0: nothing
     word reserved[BOARD_COLUMNS][BOARD_ROWS];     // -1 free, else the colour whose fixed piece needs it
+    int detour[BOARD_COLUMNS][BOARD_ROWS] = {};   // extra cost of a square, so that attempts take other ways
     Plan() { std::memset(reserved, -1, sizeof reserved); }
 };
 
@@ -151,16 +152,18 @@ struct Search {
     int colour;
     std::array<int, 4> order;  // the ways in the order they are tried
 
-    bool Free(Square s) const {
-        if (!OnBoard(s) || game.board[s.col][s.row].piece != PIECE_EMPTY) return false;
-        const word r = plan.reserved[s.col][s.row];
-        return (r < 0 || r == colour) && plan.need[s.col][s.row] == 0;
-    }
-    // A route already runs straight across the square the other way: a Cross serves both.
-    bool Crossable(Square s, word way) const {
-        if (!OnBoard(s) || game.board[s.col][s.row].piece != PIECE_EMPTY) return false;
+    bool Empty(Square s) const { return OnBoard(s) && game.board[s.col][s.row].piece == PIECE_EMPTY; }
+    bool Foreign(Square s) const { return plan.reserved[s.col][s.row] >= 0 && plan.reserved[s.col][s.row] != colour; }
+    bool Free(Square s) const { return Empty(s) && !Foreign(s) && plan.need[s.col][s.row] == 0; }
+    // The cost of entering s moving `way`; 0 where it cannot be entered. A
+    // route already running straight across the square the other way is
+    // crossed with a Cross; a square another liquid's fixed piece needs is
+    // run through upright only, so that its own liquid can cross it level.
+    int Cost(Square s, word way) const {
+        if (!Empty(s)) return 0;
         const word n = plan.need[s.col][s.row];
-        return (n == PIECE_HORIZONTAL && Upright(way)) || (n == PIECE_VERTICAL && !Upright(way));
+        if (n == 0) return Foreign(s) ? (Upright(way) ? 6 : 0) : 1;
+        return (n == PIECE_HORIZONTAL && Upright(way)) || (n == PIECE_VERTICAL && !Upright(way)) ? 4 : 0;
     }
 
     // The cheapest way from `first` (entered moving `in`) to `goal`, entered
@@ -169,35 +172,31 @@ struct Search {
         std::vector<Square> squares;
         std::vector<word> pipes;
     };
-    Leg Route(Square first, word in, Square goal, word goalWay, const std::vector<Square>& taken) const {
+    Leg Route(Square first, word in, Square goal, word goalWay) const {
         auto index = [](Square s, int way) { return ((s.col * BOARD_ROWS) + s.row) * 4 + way; };
         auto wayIndex = [](word way) { return way == DIR_RIGHT ? 0 : way == DIR_LEFT ? 1 : way == DIR_DOWN ? 2 : 3; };
-        auto takenHere = [&](Square s) { return std::find(taken.begin(), taken.end(), s) != taken.end(); };
         constexpr int N = BOARD_COLUMNS * BOARD_ROWS * 4;
         std::vector<int> cost(N, 1 << 30), from(N, -1);
         using Item = std::pair<int, int>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
         auto enter = [&](Square s, word way, int c, int prev) {
-            if (takenHere(s)) return;
-            const bool free = Free(s);
-            if (!free && !Crossable(s, way)) return;
             const int i = index(s, wayIndex(way));
             if (c >= cost[i]) return;
             cost[i] = c;
             from[i] = prev;
             open.push({c, i});
         };
-        enter(first, in, 1, -1);
+        if (Cost(first, in) > 0) enter(first, in, Cost(first, in), -1);
         while (!open.empty()) {
             auto [c, i] = open.top();
             open.pop();
             if (c != cost[i]) continue;
             const Square s{i / 4 / BOARD_ROWS, i / 4 % BOARD_ROWS};
             const word way = kWays[i % 4];
-            const bool crossing = !Free(s);
+            const bool straight = !Free(s);
             for (int k : order) {
                 const word out = kWays[k];
-                if (out == Back(way) || (crossing && out != way)) continue;
+                if (out == Back(way) || (straight && out != way)) continue;
                 const Square next = Step(s, out);
                 if (next == goal) {
                     if (out != goalWay) continue;
@@ -205,40 +204,45 @@ struct Search {
                     for (int j = i, w = out; j >= 0; w = kWays[j % 4], j = from[j]) {
                         const Square at{j / 4 / BOARD_ROWS, j / 4 % BOARD_ROWS};
                         leg.squares.push_back(at);
-                        leg.pipes.push_back(Free(at) ? PipeFor(kWays[j % 4], static_cast<word>(w)) : word{PIECE_CROSS});
+                        leg.pipes.push_back(plan.need[at.col][at.row] == 0 ? PipeFor(kWays[j % 4], static_cast<word>(w)) : word{PIECE_CROSS});
                     }
                     std::reverse(leg.squares.begin(), leg.squares.end());
                     std::reverse(leg.pipes.begin(), leg.pipes.end());
                     return leg;
                 }
-                enter(next, out, c + (Free(next) ? 1 : 4), i);
+                if (const int step = Cost(next, out)) enter(next, out, c + step + plan.detour[next.col][next.row], i);
             }
         }
         return {};
     }
 };
 
-// Lays the route of one liquid into the plan; false when there is none.
+// Lays the route of one liquid into the plan; false when there is none. A
+// route through a Pass is two legs, the second free to cross the first.
 bool RouteLiquid(Plan& plan, int colour, const Fixed& f, const std::array<int, 4>& order) {
     const Search search{plan, colour, order};
     const Square first{f.start.col + 1, f.start.row};
-    std::vector<Search::Leg> legs;
-    if (!f.hasPass) {
-        legs.push_back(search.Route(first, DIR_RIGHT, f.finish, DIR_RIGHT, {}));
-        if (legs[0].squares.empty()) return false;
-    } else {
-        for (word through : {DIR_RIGHT, DIR_LEFT}) {
-            legs.clear();
-            legs.push_back(search.Route(first, DIR_RIGHT, f.pass, through, {}));
-            if (legs[0].squares.empty()) continue;
-            legs.push_back(search.Route(Step(f.pass, through), through, f.finish, DIR_RIGHT, legs[0].squares));
-            if (!legs[1].squares.empty()) break;
-        }
-        if (legs.size() < 2 || legs[1].squares.empty()) return false;
-    }
-    for (const Search::Leg& leg : legs)
+    auto lay = [&](const Search::Leg& leg) {
         for (std::size_t i = 0; i < leg.squares.size(); ++i) plan.need[leg.squares[i].col][leg.squares[i].row] = leg.pipes[i];
-    return true;
+    };
+    if (!f.hasPass) {
+        const Search::Leg leg = search.Route(first, DIR_RIGHT, f.finish, DIR_RIGHT);
+        lay(leg);
+        return !leg.squares.empty();
+    }
+    for (word through : {DIR_RIGHT, DIR_LEFT}) {
+        const Search::Leg toPass = search.Route(first, DIR_RIGHT, f.pass, through);
+        if (toPass.squares.empty()) continue;
+        Plan before = plan;
+        lay(toPass);
+        const Search::Leg toFinish = search.Route(Step(f.pass, through), through, f.finish, DIR_RIGHT);
+        if (!toFinish.squares.empty()) {
+            lay(toFinish);
+            return true;
+        }
+        plan = before;
+    }
+    return false;
 }
 
 std::vector<Fixed> FixedPieces(int liquids) {
@@ -416,6 +420,8 @@ bool SolveStage(Script& script, unsigned seed) {
         }
         Plan plan;
         Reserve(plan, fixed);
+        for (auto& column : plan.detour)
+            for (int& d : column) d = attempt == 0 ? 0 : static_cast<int>((choice = choice * 1103515245u + 12345u) >> 29);
         bool routed = true;
         for (int colour : colours) routed = routed && RouteLiquid(plan, colour, fixed[static_cast<std::size_t>(colour)], ways);
         if (!routed) continue;

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/win.h"
 #include "program_run.h"
 #include "rules/game_state.h"
 #include "shell/settings_file.h"

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -472,7 +471,6 @@ int main(int argc, char** argv) {
     StartNewGame();
     unsigned dealing = static_cast<unsigned>(seed);
     for (long n = 0; n < stages; ++n) {
-        const auto began = std::chrono::steady_clock::now();
         // The first stage is the seed's; a later one is dealt for the first
         // seconds of a fixed sequence that give a stage with a way through.
         Script stage;
@@ -485,13 +483,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "floxar-solve: no way found through stage %d dealt for seconds %u\n", game.stage + 1, dealing);
             return 1;
         }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
         AwardStageBonus();
         AdvanceStage();
         // The key closes the About box, or the last stage-cleared box, and the stage is dealt.
         out += "time " + std::to_string(dealing) + "\nkey Enter\n" + stage.text;
-        out += "# stage " + std::to_string(n + 1) + " cleared: score " + std::to_string(game.score) + ", solved in " +
-               std::to_string(static_cast<long>(ms)) + " ms\n";
+        out += "# stage " + std::to_string(n + 1) + " cleared: score " + std::to_string(game.score) + "\n";
         dealing = NextSeconds(dealing);
     }
     std::fputs(out.c_str(), stdout);

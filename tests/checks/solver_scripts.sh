@@ -14,6 +14,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Arguments it cannot use: the usage on standard error and status 2.
+for args in "" "65536" "1 0" "1 100" "x" "1 2 3"; do
+    set +e
+    # shellcheck disable=SC2086  # the words are the arguments
+    "$solve" $args >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    [ $status -eq 2 ] && [ ! -s "$work/out" ] && grep -q "usage: floxar-solve SEED \[STAGES\]" "$work/err" ||
+        fail "floxar-solve $args: status $status, or no usage"
+done
+
 for seed in 1 4242 12345 31337 65535; do
     "$solve" "$seed" 3 >"$work/$seed.txt" || fail "floxar-solve $seed 3 found no way"
     [ "$(head -n1 "$work/$seed.txt")" = "time $seed" ] || fail "the script for $seed does not begin with 'time $seed'"

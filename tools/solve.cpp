@@ -35,13 +35,16 @@
 
 namespace {
 
-// What the headless program does around the rules, in milliseconds.
-constexpr long kScrollStepMs = 40;            // the Next column's scroll timer; four steps a shift
-constexpr long kClickGapMs = 200;             // between clicks: the scroll of the last one has ended
-constexpr long kMarginMs = 300;               // how far the program's ticks may fall from those foreseen
-constexpr long kLandingNoteMs = 0;            // the setup's end waits for the last landing note
-constexpr long kClearedTuneMs = 4000;         // at most, before the stage-cleared box opens
-constexpr int kFlightStartX = 506, kFlightStartY = 109;  // where the Next window's bottom square lies
+// What the headless program does around the rules, in milliseconds, as its
+// dumps show it (check_solver_scripts fails when they stop matching).
+constexpr long kScrollStepMs = 40;     // the Next column's scroll timer; four steps a shift
+constexpr long kClickGapMs = 200;      // between clicks: the scroll of the last one has ended
+constexpr long kMarginMs = 300;        // how far the program's ticks may fall from those foreseen
+constexpr long kLandingNoteMs = 0;     // the setup's end waits for the last landing note: played by then
+constexpr long kClearedTuneMs = 4000;  // at most, before the stage-cleared box opens
+// Where the flights start: the Next window's bottom square in the main
+// window's coordinates, with both windows where the program first puts them.
+constexpr int kFlightStartX = 506, kFlightStartY = 109;
 
 constexpr int kAttempts = 400;     // routings tried for one stage
 constexpr int kSecondsTried = 64;  // seconds tried for a later stage

@@ -2,12 +2,12 @@
 // for a seed and a stage index, as one JSON object on standard output. With
 // --pipes, also the first N pipes the queue offers once the setup has flown,
 // in the order the player gets them (an autoplayer plans with them).
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include <vector>
 
+#include "number_argument.h"
 #include "rules/game_state.h"
 #include "rules/placement.h"
 #include "rules/random.h"
@@ -25,12 +25,6 @@ int Usage(const char* why) {
                  "  N      how many of the pipes offered after the setup to list, 0..100000\n",
                  why);
     return 2;
-}
-
-bool ParseNumber(const char* text, long low, long high, long* out) {
-    const char* end = text + std::strlen(text);
-    auto [rest, error] = std::from_chars(text, end, *out);
-    return error == std::errc() && rest == end && rest != text && *out >= low && *out <= high;
 }
 
 }  // namespace

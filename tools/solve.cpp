@@ -17,7 +17,6 @@
 // its liquids may have begun to move, so the score is foreseen exactly.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "number_argument.h"
 #include "rules/flow.h"
 #include "rules/game_state.h"
 #include "rules/placement.h"
@@ -454,12 +454,6 @@ int Usage(const char* why) {
                  "  STAGES  how many stages to clear, 1..99 (default 1)\n",
                  why);
     return 2;
-}
-
-bool ParseNumber(const char* text, long low, long high, long* out) {
-    const char* end = text + std::strlen(text);
-    auto [rest, error] = std::from_chars(text, end, *out);
-    return error == std::errc() && rest == end && rest != text && *out >= low && *out <= high;
 }
 
 }  // namespace

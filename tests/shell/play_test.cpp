@@ -152,42 +152,22 @@ TEST_F(ProgressionTest, ClearingAStageAddsAHundredAndMovesOn) {
     }
 }
 
+// Where the table goes is the rules' (tests/rules); here, what the player sees of it.
 TEST_F(ProgressionTest, AFinishedGameIsNamedThenShownInTheTable) {
-    struct Case { uword score; int index; };  // index -1: no entry
-    const Case cases[] = {{301, 2}, {100, -1}};
-    const uword scores[5] = {500, 400, 300, 200, 100};
-    const char* names[5] = {"Ann", "Bob", "Cid", "Dee", "Eve"};
-    for (const Case& c : cases) {
-        log.clear();
-        for (int i = 0; i < 5; ++i) {
-            game.highScores[i] = scores[i];
-            game.highStages[i] = static_cast<word>(i);
-            std::strcpy(game.highNames[i], names[i]);
-        }
-        game.score = c.score;
-        game.stage = 9;
-        std::strcpy(shell.enteredName, "Zed");
-        OfferHighScorePlace();
-        if (c.index < 0) {
-            EXPECT_TRUE(log.empty()) << c.score;
-            for (int i = 0; i < 5; ++i) EXPECT_EQ(game.highScores[i], scores[i]);
-            continue;
-        }
-        int old = 0;
-        for (int i = 0; i < 5; ++i) {
-            if (i == c.index) {
-                EXPECT_EQ(game.highScores[i], c.score);
-                EXPECT_EQ(game.highStages[i], 9);
-                EXPECT_STREQ(game.highNames[i], shell.enteredName);
-                continue;
-            }
-            EXPECT_EQ(game.highScores[i], scores[old]) << c.score << " at " << i;
-            EXPECT_EQ(game.highStages[i], old);
-            EXPECT_STREQ(game.highNames[i], names[old]);
-            ++old;
-        }
-        EXPECT_EQ(log, (std::vector<std::string>{"modal:208", "command:111"})) << "the Hall of Fame follows the name";
-    }
+    game.highScores[0] = 500;
+    std::strcpy(game.highNames[0], "Ann");
+    std::strcpy(shell.enteredName, "Zed");
+    game.score = 100;
+    game.stage = 9;
+    OfferHighScorePlace();
+    EXPECT_EQ(log, (std::vector<std::string>{"modal:208", "command:111"})) << "the Hall of Fame follows the name";
+    EXPECT_STREQ(game.highNames[1], shell.enteredName) << "the name the dialog left";
+    EXPECT_EQ(game.highStages[1], 9);
+
+    log.clear();
+    game.score = 0;  // beats nothing: no dialog at all
+    OfferHighScorePlace();
+    EXPECT_TRUE(log.empty());
 }
 
 // At stage start cellProgress is 16: the first move comes on the 17th tick,

@@ -134,7 +134,7 @@ void RegisterShellResources() {
     RegisterStringResource(IDS_NO_TIMER, "Cannot use a system timer!");
     RegisterStringResource(IDS_STAGE_CLEARED, "Stage cleared!\nAre you ready for the next stage?");
     RegisterStringResource(IDS_SCORES_NOT_SAVED, "Cannot save the high scores: %s.\nThey are kept, and saved as soon as that can be done.");
-    RegisterStringResource(IDS_SCORES_LOST, "The new high scores could not be saved in %s: %s.\nThey are lost when the game ends.");
+    RegisterStringResource(IDS_SCORES_LOST, "The new high scores could not be saved in %s: %s.\nOK tries once more; if that fails too, they are lost.");
     RegisterStringResource(IDS_SAVE_FAILED_OTHER, "Kavrel.ini cannot be written");
     RegisterStringResource(IDS_SAVE_FAILED_UNREADABLE, "Kavrel.ini cannot be read");
     RegisterStringResource(IDS_SAVE_FAILED_LOCKED, "another copy of the game holds Kavrel.ini");

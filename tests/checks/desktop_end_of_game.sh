@@ -44,12 +44,11 @@ play_to_the_name() {  # CONFIG
     sleep 1
 }
 
-# Waits for the game to end; its status.
+# Waits for the game to end; its status in $status.
 ended() {
-    local status=0
+    status=0
     wait "$game_pid" || status=$?
     game_pid=""
-    echo "$status"
 }
 
 expect_zed() {  # CONFIG HOW
@@ -63,13 +62,13 @@ sleep 1
 
 play_to_the_name "$work/closed"
 keys alt+F4
-status=$(ended)
+ended
 [ "$status" -eq 0 ] || fail "the close ended with status $status: $(cat "$work/closed.log")"
 expect_zed "$work/closed" "the window manager's close"
 
 play_to_the_name "$work/terminated"
 kill -TERM "$game_pid"
-status=$(ended)
+ended
 [ "$status" -eq 0 ] || fail "SIGTERM ended with status $status: $(cat "$work/terminated.log")"
 expect_zed "$work/terminated" "SIGTERM"
 
@@ -78,7 +77,7 @@ play_to_the_name "$work/lost"
 kill "$wm_pid" 2>/dev/null || true
 kill -KILL "$xvfb_pid"
 xvfb_pid=""
-status=$(ended)
+ended
 [ "$status" -ne 0 ] || fail "the program ended with status 0 when its display went away"
 grep -q 'connection to the X display .* was lost' "$work/lost.log" || fail "nothing said why the program ended: $(cat "$work/lost.log")"
 expect_zed "$work/lost" "the X server going away"

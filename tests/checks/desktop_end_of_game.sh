@@ -6,9 +6,7 @@
 # are fixed by the tests' preloaded library, so the stage dealt is the one the
 # keys below play to a spill worth 2 points.
 set -euo pipefail
-for tool in openbox; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is missing (./dev installs it): the window manager's close needs one"; exit 77; }
-done
+command -v openbox >/dev/null || { echo "SKIPPED: openbox is missing (./dev installs it): the window manager's close needs one"; exit 77; }
 . "$(dirname "$0")/lib/virtual_desktop.sh"
 preload="$(cd "$build" && pwd)/tests/libfloxar_test_preload.so"
 [ -f "$preload" ] || fail "$preload was not built"

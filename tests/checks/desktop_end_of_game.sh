@@ -73,7 +73,7 @@ expect_zed "$work/terminated" "SIGTERM"
 # Last: the X server itself goes.
 play_to_the_name "$work/lost"
 kill "$wm_pid" 2>/dev/null || true
-kill -KILL "$xvfb_pid"
+{ kill -KILL "$xvfb_pid" && wait "$xvfb_pid"; } 2>/dev/null || true
 xvfb_pid=""
 ended
 [ "$status" -ne 0 ] || fail "the program ended with status 0 when its display went away"

@@ -32,6 +32,10 @@ void StageCleared();
 void GameOver();
 // A finished game's place in the table of five, named by the player.
 void OfferHighScorePlace();
+// When the program ends while the name of a new entry is asked for: the entry
+// takes the name typed so far, as Enter would have given it, and is this run's
+// to save. False when no name is being asked for.
+bool KeepNameBeingEntered();
 
 // The game's part of the main window's commands.
 void NewGame();          // CMD_NEW

@@ -44,7 +44,11 @@ struct Font {
 // Reads glyph art: for every printable character a line ":c:" naming it (the
 // character in UTF-8, or ":U+00A0:" for one that cannot be seen), then
 // `height` lines of '#' (ink) and '.' (paper), all as wide as the
-// character's advance. Throws std::logic_error for art that breaks the form.
+// character's advance. A part (an accent, a letter's stem) is drawn the same
+// way under a line "=name=". A glyph may instead be composed, ":é: e + acute":
+// a drawn glyph or a part, and a part centred over its ink, the glyph widened
+// where the part is wider than the ink. Throws std::logic_error for art that
+// breaks the form.
 Font ParseFont(std::string_view art, int height, int ascent, int internalLeading, int weight);
 
 const Font& SystemFont();

@@ -113,8 +113,45 @@ TEST(GdiFonts, BrokenArtIsRefused) {
         TinyArt("#.\n..\n", ":U+0081:\n#.\n..\n"),      // a byte that stands for no character
         TinyArt("#.\n..\n", ":\xc5\x81:\n#.\n..\n"),  // Ł, beyond Windows-1252
         TinyArt("#.\n..\n", ":ab:\n#.\n..\n"),          // two characters
+        TinyArt("#.\n..\n", "=dot=\n#\n.\n=dot=\n#\n.\n"),  // a part drawn twice
+        TinyArt("#.\n..\n", "=dot=\n#\n"),                   // a part with too few rows
+        TinyArt("#.\n..\n", ":\xc3\x89: E dot\n"),           // a composition without " + "
+        TinyArt("#.\n..\n", ":\xc3\x89: E + dot\n"),         // no part "dot"
+        TinyArt("#.\n..\n", "=dot=\n#\n.\n:\xc3\x89: \xc3\x89 + dot\n"),  // built on itself, a composed glyph
+        TinyArt("#.\n..\n", "=dot=\n#\n.\n:\xc3\x89: E + dot\n#.\n..\n"),  // rows after a composition
+        TinyArt("#.\n..\n", "=wide=\n" + std::string(32, '#') + "\n" + std::string(32, '.') + "\n:\xc3\x89: E + wide\n"),
     };
     for (const std::string& art : broken) EXPECT_THROW(gdi::ParseFont(art, 2, 2, 0, 400), std::logic_error);
+}
+
+// A composed glyph is its base with the part centred over the base's ink; a
+// part wider than the ink widens the glyph and centres the base under it.
+TEST(GdiFonts, ComposedGlyphsCentreTheirPart) {
+    const std::string parts = "=bar=\n###\n...\n...\n=dot=\n#\n.\n.\n";
+    std::string art;
+    for (int b = ' '; b < 0x80; ++b) {
+        if (!gdi::Font::Printable(static_cast<unsigned char>(b))) continue;
+        const std::string block = b == 'E' ? ".....\n####.\n####.\n" : b == 'I' ? "...\n...\n#..\n" : "...\n.#.\n...\n";
+        art += std::string(":") + static_cast<char>(b) + ":\n" + block;
+    }
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if (!gdi::Font::Printable(static_cast<unsigned char>(b)) || b == 0xC8 || b == 0xCC) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "%04X", static_cast<unsigned>(gdi::UnicodeOfWindows1252(static_cast<unsigned char>(b))));
+        art += ":U+" + std::string(name) + ":\n...\n...\n...\n";
+    }
+    art += ":\xc3\x88: E + dot\n"  // È: the dot over the middle of four columns of ink, half a column right
+           ":\xc3\x8c: I + bar\n"  // Ì: three columns of bar over one of ink: wider, the ink moved under it
+           + parts;
+    const gdi::Font f = gdi::ParseFont(art, 3, 3, 0, 400);
+    const gdi::Glyph& e = f.Of('\xc8');
+    EXPECT_EQ(e.advance, 5);
+    EXPECT_EQ(e.rows[0], 0b0100u);
+    EXPECT_EQ(e.rows[1], 0b1111u);
+    const gdi::Glyph& i = f.Of('\xcc');
+    EXPECT_EQ(i.advance, 4);
+    EXPECT_EQ(i.rows[0], 0b0111u);
+    EXPECT_EQ(i.rows[2], 0b0010u);
 }
 
 TEST(GdiTextOut, CellPlacedByAlignment) {

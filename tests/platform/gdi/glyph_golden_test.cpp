@@ -3,13 +3,13 @@
 // Regenerate it only on purpose, after looking at it:
 //   FLOXAR_REGENERATE_GOLDEN=1 build/tests/floxar_platform_gdi_tests --gtest_filter='GlyphGolden*'
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../../png_pixels.h"
 #include "canvas.h"
 #include "platform/backend/headless/png_file.h"
 #include "platform/gdi/code_page.h"
@@ -28,19 +28,6 @@ constexpr const char* kLines[] = {
     "- – —  + † ‡  % ‰  ^ ˆ  ~ ˜  ` ´ ¨ ¯ ¸ °",
     "$ € £ ¥ ¤  & § ¶  C © ® ™  a ª o º  1 ¹ 2 ² 3 ³  ¼ ½ ¾",
 };
-
-std::vector<std::uint32_t> ReadPng(const std::string& path, int* width) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *width = static_cast<int>(image.width);
-    std::vector<std::uint32_t> out(rgb.size() / 3);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
-    return out;
-}
 
 TEST(GlyphGolden, EveryGlyphPastAsciiBesideItsNeighbours) {
     std::vector<std::string> lines;

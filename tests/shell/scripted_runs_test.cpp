@@ -482,7 +482,7 @@ TEST_F(ScriptedRun, EachFinishedGameIsOneEntryAsTheFileGivesItBack) {
 
 // Names typed in UTF-8 are shown, saved in UTF-8 and read back by the next
 // run; a letter beyond Windows-1252 is not taken. The dump gives each byte
-// of a name as the character Latin-1 has for it.
+// of a name as the character it stands for.
 TEST_F(ScriptedRun, NamesKeepTheirLettersAcrossRuns) {
     ASSERT_EQ(Run("names_typed.txt"), 0);
     const std::string shown = R"(["Ren\u00e9e M\u00fcller","S\u00f8ren","\u00c6r\u00f8sk\u00f8bing","Zo\u00eb","ukasz"])";
@@ -497,11 +497,12 @@ TEST_F(ScriptedRun, NamesKeepTheirLettersAcrossRuns) {
     EXPECT_EQ(Value(Dump("hall.json"), "highNames"), shown);
 }
 
-// A name written before the file was UTF-8 reads as the letters it was typed in.
+// A name written before the file was UTF-8 reads as the letters it was typed
+// in; one in UTF-8 with a character of 0x80 to 0x9F reads as that character.
 TEST_F(ScriptedRun, AnOldWindows1252NameReadsAsItsLetters) {
-    SeedSettings("[Floxar]\nHighScore1=1234,5,Ren\xe9" "e\n");
+    SeedSettings("[Floxar]\nHighScore1=1234,5,Ren\xe9" "e\nHighScore2=99,1,\xe2\x82\xac\xc5\x93\n");
     ASSERT_EQ(Run("names_next_run.txt"), 0);
-    EXPECT_EQ(Value(Dump("hall.json"), "highNames"), R"(["Ren\u00e9e","","","",""])");
+    EXPECT_EQ(Value(Dump("hall.json"), "highNames"), R"(["Ren\u00e9e","\u20ac\u0153","","",""])");
 }
 
 TEST_F(ScriptedRun, AGameGoesOnAcrossTheMillisecondClocksWrap) {

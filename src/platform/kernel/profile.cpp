@@ -165,8 +165,10 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     ProfileText fresh;
     const ProfileText& text = TextFor(file, fresh);
     if (!section) return CopyOutList(text.Sections(), buffer, size);
-    if (!key) return CopyOutList(text.Keys(FileName(section)), buffer, size);
-    const std::optional<std::string> value = journal::Setting(FileName(section), FileName(key), text.Value(FileName(section), FileName(key)));
+    const std::string sectionName = FileName(section);
+    if (!key) return CopyOutList(text.Keys(sectionName), buffer, size);
+    const std::string keyName = FileName(key);
+    const std::optional<std::string> value = journal::Setting(sectionName, keyName, text.Value(sectionName, keyName));
     return CopyOut(value ? GameText(*value) : std::string(defaultValue ? defaultValue : ""), buffer, size);
 }
 
@@ -174,7 +176,8 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
     if (!section || !key) return static_cast<UINT>(defaultValue);
     ProfileText fresh;
     const ProfileText& text = TextFor(file, fresh);
-    const std::optional<std::string> value = journal::Setting(FileName(section), FileName(key), text.Value(FileName(section), FileName(key)));
+    const std::string sectionName = FileName(section), keyName = FileName(key);
+    const std::optional<std::string> value = journal::Setting(sectionName, keyName, text.Value(sectionName, keyName));
     if (!value) return static_cast<UINT>(defaultValue);
     std::string_view s = *value;
     bool negative = false;

@@ -294,7 +294,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR gameKey, LPCSTR gameValue,
     if (!journal::SettingsWritable()) return TRUE;
 
     auto edit = [&](ProfileText& text) -> std::optional<bool> {
-        return !key ? text.RemoveSection(sectionName) : !value ? text.RemoveKey(sectionName, keyName) : text.Set(sectionName, keyName, value);
+        if (!key) return text.RemoveSection(sectionName);
+        if (!value) return text.RemoveKey(sectionName, keyName);
+        // A value that reads as the game's already keeps its bytes: an old
+        // file's Windows-1252 letter, a character the game shows as '?'.
+        if (std::optional<std::string_view> held = text.Value(sectionName, keyName); held && GameText(*held) == gameValue) return false;
+        return text.Set(sectionName, keyName, value);
     };
     if (batch && batch->update) {
         if (edit(batch->text)) batch->changed = true;

@@ -49,6 +49,13 @@ TEST_F(ProfileTest, NamesAreUtf8InTheFile) {
     EXPECT_EQ(Get("Floxar", "HighScore1", ""), "40,2,Ren\xe9" "e");
     EXPECT_EQ(Get("Floxar", "HighScore2", ""), "30,1,?ukasz ?");
     EXPECT_EQ(Get("Caf\xe9", "D\xe9j\xe0", ""), "vu") << "names are looked up as the file spells them";
+    // Writing back what was read keeps the file's bytes; a new value is UTF-8.
+    const std::string before = ReadFile(PathOf());
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "HighScore1", "40,2,Ren\xe9" "e", "Kavrel.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "HighScore2", "30,1,?ukasz ?", "Kavrel.ini"));
+    EXPECT_EQ(ReadFile(PathOf()), before);
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "HighScore1", "41,2,Ren\xe9" "e", "Kavrel.ini"));
+    EXPECT_NE(ReadFile(PathOf()).find("HighScore1=41,2,Ren\xc3\xa9" "e\n"), std::string::npos);
     char list[64];
     const int n = GetPrivateProfileString("Caf\xe9", nullptr, "", list, sizeof list, "Kavrel.ini");
     EXPECT_EQ(std::string(list, static_cast<std::size_t>(n)), std::string("D\xe9j\xe0\0", 5));

@@ -18,6 +18,13 @@ std::vector<std::uint32_t> IconPixels(HICON icon);
 
 }  // namespace user
 
+namespace gdi {
+
+// The character a byte of the system's text (Windows-1252) stands for.
+char32_t UnicodeOfWindows1252(unsigned char byte);
+
+}  // namespace gdi
+
 namespace help {
 
 // The topic on show: -1 when no help window is open, 0 for the index,

@@ -66,7 +66,8 @@ private:
         if (!first_) text += ',';
         first_ = false;
     }
-    // Bytes above 127 are taken as Latin-1, so that the dump is always valid UTF-8.
+    // The window system's text is Windows-1252: a byte above 127 is written as
+    // the character it stands for, so that the dump is always valid UTF-8.
     void Quote(std::string_view s) {
         text += '"';
         for (unsigned char c : s) {
@@ -79,7 +80,7 @@ private:
                 text += "\\n";
             } else if (c < 0x20 || c >= 0x7F) {
                 char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(gdi::UnicodeOfWindows1252(c)));
                 text += escaped;
             } else {
                 text += static_cast<char>(c);

@@ -90,7 +90,8 @@ sleep 0.3
 # Accelerate: the liquids start at once and soon spill; the name goes into the table.
 xdotool key a
 sleep 8
-xdotool type --delay 100 Tess
+# A name in letters past ASCII: the desktop's text input gives them in UTF-8.
+xdotool type --delay 100 'Renée Müller'
 xdotool key Return
 sleep 1
 xdotool key Return
@@ -105,7 +106,8 @@ game_pid=""
 for line in '^journal [0-9]' '^seconds ' '^setting Floxar HighScore1' ' tick ' ' key-down Esc$' ' down left ' ' focus-lost$' ' focus-gained$' ' key-down A$' ' close$'; do
     grep -q -- "$line" "$work/game.txt" || fail "the recording has no line matching '$line'"
 done
-grep -q '"highNames":\["[^"]*[Tt]' "$work/game.txt.json" || fail "the name never went into the table: $(grep -o '"highNames":[^]]*]' "$work/game.txt.json")"
+grep -q '"highNames":\["Ren\\u00e9e M\\u00fcller"' "$work/game.txt.json" || fail "the name never went into the table: $(grep -o '"highNames":[^]]*]' "$work/game.txt.json")"
+grep -q '^HighScore1=[0-9]*,[0-9]*,Renée Müller$' "$work/config/Kavrel.ini" || fail "the name is not in the file in UTF-8: $(cat "$work/config/Kavrel.ini")"
 
 # The replay: headless, its own (empty) settings directory, the dump written once it has ended.
 mkdir -p "$work/replay-config"

@@ -20,7 +20,7 @@ draw|rules/game_state\.h|shell/(shell_state|commands|player_options)\.h|sound/tu
 sound|rules/game_state\.h
 res|shell/commands\.h
 platform|
-platform/script|platform/inspect\.h|platform/user/(modal|screen)\.h|platform/journal/journal\.h|platform/voice/sound_log\.h|platform/backend/$h|platform/backend/headless/$h|platform/gdi/surface\.h
+platform/script|platform/inspect\.h|platform/user/(modal|screen)\.h|platform/journal/journal\.h|platform/voice/sound_log\.h|platform/backend/$h|platform/backend/headless/$h|platform/gdi/(surface|code_page)\.h
 platform/help|platform/inspect\.h|platform/user/$h|platform/user/controls/system_classes\.h|platform/(gdi|kernel)/$h
 platform/user/dialogs|platform/user/$h|platform/user/(controls|frame)/$h|platform/(gdi|kernel)/$h
 platform/user/controls|platform/start\.h|platform/user/$h|platform/gdi/$h
@@ -28,7 +28,7 @@ platform/user/menus|platform/user/$h|platform/user/frame/frame\.h|platform/(gdi|
 platform/user/frame|platform/user/$h|platform/user/menus/menu_bar\.h|platform/gdi/$h
 platform/user|platform/inspect\.h|platform/user/frame/frame\.h|platform/user/menus/menu_bar\.h|platform/(gdi|kernel|journal)/$h|platform/backend/$h
 platform/voice|platform/backend/backend\.h
-platform/kernel|platform/journal/journal\.h
+platform/kernel|platform/journal/journal\.h|platform/gdi/code_page\.h
 platform/journal|platform/backend/$h
 platform/backend/headless|platform/backend/$h|platform/gdi/$h
 platform/backend/sdl|platform/backend/$h|platform/gdi/$h

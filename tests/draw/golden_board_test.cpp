@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <png.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,25 +14,12 @@
 #include <vector>
 
 #include "draw/board_painting.h"
+#include "../png_pixels.h"
 #include "draw_fixture.h"
 #include "platform/backend/headless/png_file.h"
 #include "shell/player_options.h"
 
 namespace {
-
-// The pixels of a PNG as 0x00RRGGBB, row by row; empty when it cannot be read.
-std::vector<std::uint32_t> ReadPng(const std::string& path, int* width) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *width = static_cast<int>(image.width);
-    std::vector<std::uint32_t> out(rgb.size() / 3);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
-    return out;
-}
 
 void Put(int c, int r, int piece, uword marks = 0) { game.board[c][r] = {static_cast<word>(piece), marks}; }
 

@@ -470,6 +470,31 @@ TEST_F(ScriptedRun, EachFinishedGameIsOneEntryAsTheFileGivesItBack) {
     EXPECT_EQ(Settings(), before + TableText(tables.back()) + after) << "the save at the end adds nothing";
 }
 
+// Names typed in UTF-8 are shown, saved in UTF-8 and read back by the next
+// run; a letter beyond Windows-1252 is not taken. The dump gives each byte
+// of a name as the character it stands for.
+TEST_F(ScriptedRun, NamesKeepTheirLettersAcrossRuns) {
+    ASSERT_EQ(Run("names_typed.txt"), 0);
+    const std::string shown = R"(["Ren\u00e9e M\u00fcller","S\u00f8ren","\u00c6r\u00f8sk\u00f8bing","Zo\u00eb","ukasz"])";
+    EXPECT_EQ(Value(Dump("hall.json"), "highNames"), shown);
+    const std::string settings = Settings();
+    for (const char* line : {"HighScore1=2,1,Ren\xc3\xa9" "e M\xc3\xbcller\n", "HighScore2=2,1,S\xc3\xb8ren\n",
+                             "HighScore3=2,1,\xc3\x86r\xc3\xb8sk\xc3\xb8" "bing\n", "HighScore4=2,1,Zo\xc3\xab\n",
+                             "HighScore5=2,1,ukasz\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << " not in\n" << settings;
+
+    ASSERT_EQ(Run("names_next_run.txt"), 0);
+    EXPECT_EQ(Value(Dump("hall.json"), "highNames"), shown);
+}
+
+// A name written before the file was UTF-8 reads as the letters it was typed
+// in; one in UTF-8 with a character of 0x80 to 0x9F reads as that character.
+TEST_F(ScriptedRun, AnOldWindows1252NameReadsAsItsLetters) {
+    SeedSettings("[Floxar]\nHighScore1=1234,5,Ren\xe9" "e\nHighScore2=99,1,\xe2\x82\xac\xc5\x93\n");
+    ASSERT_EQ(Run("names_next_run.txt"), 0);
+    EXPECT_EQ(Value(Dump("hall.json"), "highNames"), R"(["Ren\u00e9e","\u20ac\u0153","","",""])");
+}
+
 TEST_F(ScriptedRun, AGameGoesOnAcrossTheMillisecondClocksWrap) {
     ASSERT_EQ(Run("clock_wrap.txt"), 0);
     const std::string play = Dump("play.json");

@@ -134,8 +134,17 @@ async function play(page, script, origin, label) {
     const n = args.map(Number);
     if (command === 'key') await page.keyboard.press(playwrightKey(args[0]));
     else if (command === 'type') {
-      // As a player types them: capitals with Shift held.
-      for (const c of line.slice(5)) await page.keyboard.press(/[A-Z]/.test(c) ? 'Shift+' + c : c);
+      // As a player types them: capitals with Shift held; a letter past ASCII
+      // as a key of a layout that has it sends it (Playwright knows US keys only).
+      for (const c of line.slice(5)) {
+        if (c > '~') {
+          const cdp = await page.context().newCDPSession(page);
+          for (const type of ['keyDown', 'keyUp']) await cdp.send('Input.dispatchKeyEvent', { type, key: c, text: c });
+          await cdp.detach();
+        } else {
+          await page.keyboard.press(/[A-Z]/.test(c) ? 'Shift+' + c : c);
+        }
+      }
     }
     else if (command === 'wait') await page.evaluate((ms) => floxarAdvance(ms), n[0]);
     else if (command === 'move') {

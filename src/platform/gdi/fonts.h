@@ -15,9 +15,11 @@ struct Glyph {
     std::array<std::uint32_t, 32> rows{};  // bit x set: ink in column x
 };
 
+// The fonts draw Windows-1252: printable ASCII and the characters of 0x80 to
+// 0xFF, all but the five bytes that stand for none.
 struct Font {
-    static constexpr char kFirst = ' ';
-    static constexpr char kLast = '~';
+    static constexpr unsigned char kFirst = ' ';
+    static constexpr unsigned char kLast = 0xFF;
 
     int height = 0;
     int ascent = 0;
@@ -27,16 +29,26 @@ struct Font {
     int maxWidth = 0;
     std::array<Glyph, kLast - kFirst + 1> glyphs{};
 
+    // Whether the byte is a character the fonts draw.
+    static bool Printable(unsigned char c) {
+        return c >= kFirst && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
+    }
+
     // Characters without a glyph of their own show as '?'.
     const Glyph& Of(char c) const {
-        const bool printable = c >= kFirst && c <= kLast;
-        return glyphs[static_cast<std::size_t>((printable ? c : '?') - kFirst)];
+        const auto u = static_cast<unsigned char>(c);
+        return glyphs[static_cast<std::size_t>((Printable(u) ? u : '?') - kFirst)];
     }
 };
 
-// Reads glyph art: for every printable character a line ":c:" naming it,
-// then `height` lines of '#' (ink) and '.' (paper), all as wide as the
-// character's advance. Throws std::logic_error for art that breaks the form.
+// Reads glyph art: for every printable character a line ":c:" naming it (the
+// character in UTF-8, or ":U+00A0:" for one that cannot be seen), then
+// `height` lines of '#' (ink) and '.' (paper), all as wide as the
+// character's advance. A part (an accent, a letter's stem) is drawn the same
+// way under a line "=name=". A glyph may instead be composed, ":é: e + acute":
+// a drawn glyph or a part, and a part centred over its ink, the glyph widened
+// where the part is wider than the ink. Throws std::logic_error for art that
+// breaks the form.
 Font ParseFont(std::string_view art, int height, int ascent, int internalLeading, int weight);
 
 const Font& SystemFont();

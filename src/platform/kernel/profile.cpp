@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/code_page.h"
 #include "platform/journal/journal.h"
 #include "platform/kernel/profile_storage.h"
 #include "platform/kernel/profile_text.h"
@@ -31,6 +32,16 @@ std::string_view TrimName(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
+
+// The game's text is Windows-1252 and the file's UTF-8: names and values are
+// turned into UTF-8 on their way in and back on their way out, where a byte
+// that is not UTF-8 (a file written before) is read as Windows-1252 and a
+// character beyond that set (typed into the file by hand) reads as '?'.
+std::string FileText(std::string_view game) { return gdi::Utf8FromWindows1252(game); }
+std::string GameText(std::string_view file) { return gdi::Windows1252FromUtf8(file, '?'); }
+
+// A section or key name as the file spells it.
+std::string FileName(LPCSTR name) { return FileText(TrimName(name)); }
 
 // One reading of a file shared by the calls inside ReadPrivateProfile or
 // UpdatePrivateProfile. In an update, writes change the text and reach the
@@ -87,7 +98,7 @@ int CopyOut(std::string_view text, LPSTR buffer, int size) {
 int CopyOutList(const std::vector<std::string>& names, LPSTR buffer, int size) {
     std::string list;
     for (const std::string& name : names) {
-        list += name;
+        list += GameText(name);
         list += '\0';
     }
     if (list.size() + 1 <= static_cast<std::size_t>(size)) {
@@ -154,16 +165,19 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     ProfileText fresh;
     const ProfileText& text = TextFor(file, fresh);
     if (!section) return CopyOutList(text.Sections(), buffer, size);
-    if (!key) return CopyOutList(text.Keys(TrimName(section)), buffer, size);
-    const std::optional<std::string> value = journal::Setting(TrimName(section), TrimName(key), text.Value(TrimName(section), TrimName(key)));
-    return CopyOut(value ? std::string_view(*value) : std::string_view(defaultValue ? defaultValue : ""), buffer, size);
+    const std::string sectionName = FileName(section);
+    if (!key) return CopyOutList(text.Keys(sectionName), buffer, size);
+    const std::string keyName = FileName(key);
+    const std::optional<std::string> value = journal::Setting(sectionName, keyName, text.Value(sectionName, keyName));
+    return CopyOut(value ? GameText(*value) : std::string(defaultValue ? defaultValue : ""), buffer, size);
 }
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     if (!section || !key) return static_cast<UINT>(defaultValue);
     ProfileText fresh;
     const ProfileText& text = TextFor(file, fresh);
-    const std::optional<std::string> value = journal::Setting(TrimName(section), TrimName(key), text.Value(TrimName(section), TrimName(key)));
+    const std::string sectionName = FileName(section), keyName = FileName(key);
+    const std::optional<std::string> value = journal::Setting(sectionName, keyName, text.Value(sectionName, keyName));
     if (!value) return static_cast<UINT>(defaultValue);
     std::string_view s = *value;
     bool negative = false;
@@ -259,7 +273,7 @@ std::string WhatFor(LPCSTR file) {
 
 }  // namespace
 
-BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR gameKey, LPCSTR gameValue, LPCSTR file) {
     std::string path = ProfilePath(file);
     std::string what = WhatFor(file);
     Batch* batch = path.empty() ? nullptr : BatchFor(path);
@@ -270,13 +284,18 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     };
     if (!section) {
         // All three missing asks to flush a cache; there is none to flush.
-        if (!key && !value) return TRUE;
+        if (!gameKey && !gameValue) return TRUE;
         return refuse("no section given");
     }
     if (path.empty()) return refuse(file && *file ? "no home directory to keep it in" : "no file name given");
 
-    std::string_view sectionName = TrimName(section);
-    if (const char* problem = SectionNameProblem(sectionName)) return refuse(std::string(problem) + ": " + Printable(section));
+    // From here on, everything as the file spells it.
+    const std::string sectionText = FileText(section), keyText = gameKey ? FileText(gameKey) : std::string();
+    const std::string valueText = gameValue ? FileText(gameValue) : std::string();
+    const char* key = gameKey ? keyText.c_str() : nullptr;
+    const char* value = gameValue ? valueText.c_str() : nullptr;
+    std::string_view sectionName = TrimName(sectionText);
+    if (const char* problem = SectionNameProblem(sectionName)) return refuse(std::string(problem) + ": " + Printable(sectionText));
     std::string_view keyName = key ? TrimName(key) : std::string_view();
     if (key) {
         if (const char* problem = KeyNameProblem(keyName)) return refuse(std::string(problem) + ": " + Printable(key));
@@ -291,7 +310,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (!journal::SettingsWritable()) return TRUE;
 
     auto edit = [&](ProfileText& text) -> std::optional<bool> {
-        return !key ? text.RemoveSection(sectionName) : !value ? text.RemoveKey(sectionName, keyName) : text.Set(sectionName, keyName, value);
+        if (!key) return text.RemoveSection(sectionName);
+        if (!value) return text.RemoveKey(sectionName, keyName);
+        // A value that reads as the game's already keeps its bytes: an old
+        // file's Windows-1252 letter, a character the game shows as '?'.
+        if (std::optional<std::string_view> held = text.Value(sectionName, keyName); held && GameText(*held) == gameValue) return false;
+        return text.Set(sectionName, keyName, value);
     };
     if (batch && batch->update) {
         // Only an edit that really changed the text makes the update replace the file.

@@ -2,6 +2,8 @@
 
 #include "platform/script/journal_lines.h"
 
+#include "platform/gdi/code_page.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -122,7 +124,8 @@ bool ReadFile(LineReader& in, Command* c) {
     return true;
 }
 
-// `type` takes the rest of the line as it stands, '#' and spaces included.
+// `type` takes the rest of the line as it stands, '#' and spaces included, in
+// UTF-8; the command holds it in the window system's Windows-1252.
 bool ReadTypedText(std::string_view line, ParseError* error, Command* c) {
     std::size_t at = line.find_first_not_of(" \t");
     at += 4;  // "type"
@@ -132,14 +135,19 @@ bool ReadTypedText(std::string_view line, ParseError* error, Command* c) {
         error->message = "type: missing TEXT";
         return false;
     }
-    for (char ch : text) {
-        auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u > 0x7E) {
-            error->message = "type: only printable ASCII characters can be typed";
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> ch = gdi::NextUtf8(text, &at);
+        if (!ch) {
+            error->message = "type: the text is not valid UTF-8";
+            return false;
+        }
+        if (*ch < 0x20 || (*ch >= 0x7F && *ch <= 0x9F)) {
+            error->message = "type: control characters cannot be typed";
             return false;
         }
     }
-    c->text = std::string(text);
+    // As on the desktop, a character the window system's set lacks is not taken.
+    c->text = gdi::TypedWindows1252(text);
     return true;
 }
 

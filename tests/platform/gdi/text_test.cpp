@@ -2,9 +2,11 @@
 // alignment, opaque and transparent backgrounds, and mnemonic labels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "canvas.h"
+#include "platform/gdi/code_page.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/text.h"
 
@@ -55,32 +57,45 @@ TEST(GdiFonts, SystemAndDialogMetrics) {
     EXPECT_FALSE(GetTextMetrics(nullptr, &tm));
 }
 
-// Every printable character has its own glyph with ink inside the cell, and
-// digits share one width so that numbers line up.
+// Every printable character of Windows-1252 has its own glyph with ink inside
+// the cell, and digits share one width so that numbers line up.
 TEST(GdiFonts, EveryPrintableCharacterIsDrawn) {
     for (const gdi::Font* f : {&gdi::SystemFont(), &gdi::HelvFont()}) {
-        for (char ch = ' '; ch <= '~'; ++ch) {
+        for (int b = ' '; b <= 0xFF; ++b) {
+            const char ch = static_cast<char>(b);
             const gdi::Glyph& g = f->Of(ch);
-            EXPECT_GT(g.advance, 1) << ch;
+            if (!gdi::Font::Printable(static_cast<unsigned char>(b))) {
+                EXPECT_EQ(&g, &f->Of('?')) << b;
+                continue;
+            }
+            if (b != '?') {
+                EXPECT_NE(&g, &f->Of('?')) << b;
+            }
+            EXPECT_GT(g.advance, 1) << b;
             std::uint32_t ink = 0;
             for (int r = 0; r < f->height; ++r) ink |= g.rows[static_cast<std::size_t>(r)];
-            EXPECT_EQ(ink == 0, ch == ' ') << ch;
-            EXPECT_EQ(ink >> (g.advance - 1), 0u) << ch << ": the last column spaces glyphs apart";
+            EXPECT_EQ(ink == 0, b == ' ' || b == 0xA0) << b;
+            EXPECT_EQ(ink >> (g.advance - 1), 0u) << b << ": the last column spaces glyphs apart";
             if (ch >= '0' && ch <= '9') {
                 EXPECT_EQ(g.advance, f->Of('0').advance) << ch;
             }
         }
         EXPECT_EQ(&f->Of('\t'), &f->Of('?'));
+        for (const char undefined : {'\x7f', '\x81', '\x8d', '\x8f', '\x90', '\x9d'}) EXPECT_EQ(&f->Of(undefined), &f->Of('?'));
     }
 }
 
 // Art for a font two rows high, every glyph "#." over "..", with the block
-// of 'A' replaced (nullptr leaves 'A' out) and something appended.
+// of 'A' replaced (nullptr leaves 'A' out) and something appended. ASCII is
+// named by its character, the rest by its number ("U+20AC" for 0x80).
 std::string TinyArt(const char* blockOfA, const std::string& appended = "") {
     std::string art;
-    for (char ch = ' '; ch <= '~'; ++ch) {
-        if (ch == 'A' && !blockOfA) continue;
-        art += std::string(":") + ch + ":\n" + (ch == 'A' ? blockOfA : "#.\n..\n");
+    for (int b = ' '; b <= 0xFF; ++b) {
+        if (!gdi::Font::Printable(static_cast<unsigned char>(b)) || (b == 'A' && !blockOfA)) continue;
+        char name[16];
+        if (b < 0x80) std::snprintf(name, sizeof name, "%c", b);
+        else std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(gdi::UnicodeOfWindows1252(static_cast<unsigned char>(b))));
+        art += std::string(":") + name + ":\n" + (b == 'A' ? blockOfA : "#.\n..\n");
     }
     return art + appended;
 }
@@ -94,8 +109,49 @@ TEST(GdiFonts, BrokenArtIsRefused) {
         TinyArt("#x\n..\n"),                       // neither ink nor paper
         TinyArt("#.\n...\n"),                      // rows of different widths
         TinyArt(nullptr),                           // a glyph missing
+        TinyArt("#.\n..\n", ":\xc3\x89:\n#.\n..\n"),  // "É" drawn twice: once by name, once as U+00C9
+        TinyArt("#.\n..\n", ":U+0081:\n#.\n..\n"),      // a byte that stands for no character
+        TinyArt("#.\n..\n", ":\xc5\x81:\n#.\n..\n"),  // Ł, beyond Windows-1252
+        TinyArt("#.\n..\n", ":ab:\n#.\n..\n"),          // two characters
+        TinyArt("#.\n..\n", "=dot=\n#\n.\n=dot=\n#\n.\n"),  // a part drawn twice
+        TinyArt("#.\n..\n", "=dot=\n#\n"),                   // a part with too few rows
+        TinyArt("#.\n..\n", ":\xc3\x89: E dot\n"),           // a composition without " + "
+        TinyArt("#.\n..\n", ":\xc3\x89: E + dot\n"),         // no part "dot"
+        TinyArt("#.\n..\n", "=dot=\n#\n.\n:\xc3\x89: \xc3\x89 + dot\n"),  // built on itself, a composed glyph
+        TinyArt("#.\n..\n", "=dot=\n#\n.\n:\xc3\x89: E + dot\n#.\n..\n"),  // rows after a composition
+        TinyArt("#.\n..\n", "=wide=\n" + std::string(32, '#') + "\n" + std::string(32, '.') + "\n:\xc3\x89: E + wide\n"),
     };
     for (const std::string& art : broken) EXPECT_THROW(gdi::ParseFont(art, 2, 2, 0, 400), std::logic_error);
+}
+
+// A composed glyph is its base with the part centred over the base's ink; a
+// part wider than the ink widens the glyph and centres the base under it.
+TEST(GdiFonts, ComposedGlyphsCentreTheirPart) {
+    const std::string parts = "=bar=\n###\n...\n...\n=dot=\n#\n.\n.\n";
+    std::string art;
+    for (int b = ' '; b < 0x80; ++b) {
+        if (!gdi::Font::Printable(static_cast<unsigned char>(b))) continue;
+        const std::string block = b == 'E' ? ".....\n####.\n####.\n" : b == 'I' ? "...\n...\n#..\n" : "...\n.#.\n...\n";
+        art += std::string(":") + static_cast<char>(b) + ":\n" + block;
+    }
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if (!gdi::Font::Printable(static_cast<unsigned char>(b)) || b == 0xC8 || b == 0xCC) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "%04X", static_cast<unsigned>(gdi::UnicodeOfWindows1252(static_cast<unsigned char>(b))));
+        art += ":U+" + std::string(name) + ":\n...\n...\n...\n";
+    }
+    art += ":\xc3\x88: E + dot\n"  // È: the dot over the middle of four columns of ink, half a column right
+           ":\xc3\x8c: I + bar\n"  // Ì: three columns of bar over one of ink: wider, the ink moved under it
+           + parts;
+    const gdi::Font f = gdi::ParseFont(art, 3, 3, 0, 400);
+    const gdi::Glyph& e = f.Of('\xc8');
+    EXPECT_EQ(e.advance, 5);
+    EXPECT_EQ(e.rows[0], 0b0100u);
+    EXPECT_EQ(e.rows[1], 0b1111u);
+    const gdi::Glyph& i = f.Of('\xcc');
+    EXPECT_EQ(i.advance, 4);
+    EXPECT_EQ(i.rows[0], 0b0111u);
+    EXPECT_EQ(i.rows[2], 0b0010u);
 }
 
 TEST(GdiTextOut, CellPlacedByAlignment) {

@@ -27,6 +27,46 @@ TEST_F(ProfileTest, TheSettingsExamplesRoundTrip) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"Kavrel.ini"}) << "a temporary file was left behind";
 }
 
+// The game's text is Windows-1252, the file's UTF-8: a name goes out in UTF-8
+// and comes back in Windows-1252; an old file's Windows-1252 byte still reads
+// as its letter, and a character the game cannot show reads as '?'.
+TEST_F(ProfileTest, NamesAreUtf8InTheFile) {
+    ASSERT_TRUE(WritePrivateProfileString("Floxar", "HighScore1", "40,2,Ren\xe9" "e M\xfcller", "Kavrel.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("Floxar", "HighScore2", "30,1,\x80\x8a\x9c\xff", "Kavrel.ini"));  // € Š œ ÿ
+    EXPECT_EQ(ReadFile(PathOf()),
+              "[Floxar]\n"
+              "HighScore1=40,2,Ren\xc3\xa9" "e M\xc3\xbcller\n"
+              "HighScore2=30,1,\xe2\x82\xac\xc5\xa0\xc5\x93\xc3\xbf\n");
+    EXPECT_EQ(Get("Floxar", "HighScore1", ""), "40,2,Ren\xe9" "e M\xfcller");
+    EXPECT_EQ(Get("Floxar", "HighScore2", ""), "30,1,\x80\x8a\x9c\xff");
+
+    WriteFile(PathOf(),
+              "[Floxar]\n"
+              "HighScore1=40,2,Ren\xe9" "e\n"                 // written before the file was UTF-8
+              "HighScore2=30,1,\xc5\x81ukasz \xe6\x9d\x8e\n"  // Ł and 李, typed into the file by hand
+              "[Caf\xc3\xa9]\n"
+              "D\xc3\xa9j\xc3\xa0=vu\n");
+    EXPECT_EQ(Get("Floxar", "HighScore1", ""), "40,2,Ren\xe9" "e");
+    EXPECT_EQ(Get("Floxar", "HighScore2", ""), "30,1,?ukasz ?");
+    EXPECT_EQ(Get("Caf\xe9", "D\xe9j\xe0", ""), "vu") << "names are looked up as the file spells them";
+    // Writing back what was read keeps the file's bytes; a new value is UTF-8.
+    const std::string before = ReadFile(PathOf());
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "HighScore1", "40,2,Ren\xe9" "e", "Kavrel.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "HighScore2", "30,1,?ukasz ?", "Kavrel.ini"));
+    EXPECT_EQ(ReadFile(PathOf()), before);
+    EXPECT_TRUE(WritePrivateProfileString("Floxar", "HighScore1", "41,2,Ren\xe9" "e", "Kavrel.ini"));
+    EXPECT_NE(ReadFile(PathOf()).find("HighScore1=41,2,Ren\xc3\xa9" "e\n"), std::string::npos);
+    char list[64];
+    const int n = GetPrivateProfileString("Caf\xe9", nullptr, "", list, sizeof list, "Kavrel.ini");
+    EXPECT_EQ(std::string(list, static_cast<std::size_t>(n)), std::string("D\xe9j\xe0\0", 5));
+    // A 255-character name of two-byte letters is 510 bytes in the file and all of it comes back.
+    const std::string accented(245, '\xe9');
+    ASSERT_TRUE(WritePrivateProfileString("Floxar", "HighScore3", ("9,1," + accented).c_str(), "Kavrel.ini"));
+    char buffer[256];
+    EXPECT_EQ(GetPrivateProfileString("Floxar", "HighScore3", "", buffer, sizeof buffer, "Kavrel.ini"), 249);
+    EXPECT_EQ(std::string(buffer), "9,1," + accented);
+}
+
 TEST_F(ProfileTest, ALongValueIsWrittenInFull) {
     std::string value = "12345,16," + std::string(250, 'n');
     ASSERT_EQ(value.size(), 259u);

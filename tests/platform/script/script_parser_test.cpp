@@ -64,6 +64,26 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(c[12].line, 16);
 }
 
+// `type` takes UTF-8 and types what Windows-1252 has of it, as the desktop does.
+TEST(ScriptParser, TypedTextIsUtf8MadeWindows1252) {
+    const struct {
+        const char* line;
+        std::string typed;
+    } cases[] = {
+        {"type Ren\xc3\xa9" "e M\xc3\xbcller", "Ren\xe9" "e M\xfcller"},
+        {"type \xc3\x86r\xc3\xb8sk\xc3\xb8" "bing", "\xc6r\xf8sk\xf8" "bing"},
+        {"type \xe2\x82\xac 5 \xe2\x80\x94 \xc5\x93uvre", "\x80 5 \x97 \x9cuvre"},  // € — œ: 0x80 to 0x9F
+        {"type \xc5\x81ukasz", "ukasz"},                                              // Ł is not taken
+        {"type \xe6\x9d\x8e\xf0\x9f\x98\x80", ""},                                   // 李 and an emoji: nothing typed
+    };
+    for (const auto& k : cases) {
+        auto c = Parse(k.line);
+        ASSERT_EQ(c.size(), 1u) << k.line;
+        EXPECT_EQ(c[0].kind, K::Type);
+        EXPECT_EQ(c[0].text, k.typed) << k.line;
+    }
+}
+
 TEST(ScriptParser, KeyNames) {
     struct Case {
         const char* name;
@@ -111,7 +131,9 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         {"key F13", 1, "key: unknown key 'F13'"},
         {"key", 1, "key: missing NAME"},
         {"type", 1, "type: missing TEXT"},
-        {"type caf\xc3\xa9", 1, "type: only printable ASCII"},
+        {"type caf\xe9", 1, "type: the text is not valid UTF-8"},
+        {"type Ren\xc3\xa9" "e\x7f", 1, "type: control characters cannot be typed"},
+        {"type \xc2\x85", 1, "type: control characters cannot be typed"},
         {"screenshot", 1, "screenshot: missing FILE"},
         {"screenshot a.png board", 1, "screenshot: unknown target 'board'"},
         {"screenshot a.png main extra", 1, "screenshot: unexpected 'extra'"},

@@ -28,6 +28,7 @@
 #include "platform/backend/sdl/cursor_picture.h"
 #include "platform/backend/sdl/gamepad.h"
 #include "platform/backend/sdl/key_map.h"
+#include "platform/gdi/code_page.h"
 
 namespace backend {
 namespace {
@@ -470,14 +471,17 @@ private:
                 return false;
             case SDL_TEXTINPUT: {
                 // A key the window system knows makes its own character
-                // (TranslateMessage); only the others are passed on as typed.
+                // (TranslateMessage); only the others are passed on as typed,
+                // each character of the text (an input method gives several at
+                // once) that Windows-1252 has.
                 const bool fromKey = keyMakesCharacter_;
                 keyMakesCharacter_ = false;
-                const unsigned char c = static_cast<unsigned char>(e.text.text[0]);
-                if (fromKey || c < 0x20 || c >= 0x7F || e.text.text[1] != '\0') return false;
-                *out = InputEvent{InputEvent::Kind::Char};
-                out->character = c;
-                return true;
+                if (fromKey) return false;
+                for (char c : gdi::TypedWindows1252(e.text.text)) {
+                    pending_.push_back(InputEvent{InputEvent::Kind::Char});
+                    pending_.back().character = static_cast<unsigned char>(c);
+                }
+                return false;
             }
             default:
                 return false;

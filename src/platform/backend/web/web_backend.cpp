@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/cursor_image.h"
 #include "platform/backend/web/key_map.h"
+#include "platform/gdi/code_page.h"
 
 extern "C" {
 // web_library.js
@@ -176,8 +179,11 @@ public:
 
 private:
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* k, void* self) {
-        const int vk = VirtualKeyOfWebKey(k->key, k->code);
         const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        const std::string typed = TypedCharacter(k);
+        // A letter beyond ASCII (é, or ê after a dead key) is that letter, not
+        // the Latin key in its place.
+        const int vk = static_cast<unsigned char>(typed[0]) >= 0x80 ? 0 : VirtualKeyOfWebKey(k->key, k->code);
         if (vk != 0) {
             // A held key repeats as on the desktop; the window system makes
             // the characters of the keys it knows (TranslateMessage).
@@ -187,12 +193,22 @@ private:
             return true;
         }
         // Any other printable character is passed on as typed.
-        const unsigned char c = static_cast<unsigned char>(k->key[0]);
-        if (!down || k->key[1] != '\0' || c < 0x20 || c >= 0x7F || k->ctrlKey || k->metaKey) return false;
+        if (!down || typed.empty()) return false;
         InputEvent e{InputEvent::Kind::Char};
-        e.character = c;
+        e.character = static_cast<unsigned char>(typed[0]);
         static_cast<Web*>(self)->Queue(e);
         return true;
+    }
+
+    // The key's character in Windows-1252 when the key types one (named keys,
+    // "Dead" and the like are longer than one character) and that set has it;
+    // empty otherwise, and with Ctrl or the Command key held.
+    static std::string TypedCharacter(const EmscriptenKeyboardEvent* k) {
+        if (k->ctrlKey || k->metaKey) return {};
+        const std::string_view key(k->key);
+        std::size_t end = 0;
+        if (key.empty() || !gdi::NextUtf8(key, &end) || end != key.size()) return {};
+        return gdi::TypedWindows1252(key);
     }
 
     static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* self) {

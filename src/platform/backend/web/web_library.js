@@ -195,8 +195,13 @@ mergeInto(LibraryManager.library, {
     FS.mkdirTree(dir);
     var load = function(text) {
       // Stored a byte a character: the file's bytes come back as they were.
+      // Text holding a character above U+00FF was not stored so (a hand edit
+      // in the browser's tools): it is taken as characters and its file is
+      // their UTF-8, as the program writes names, never cut to a byte each.
       if (text === null) {
         try { FS.unlink(path); } catch (e) {}
+      } else if (/[^\u0000-\u00ff]/.test(text)) {
+        FS.writeFile(path, new TextEncoder().encode(text));
       } else {
         var bytes = new Uint8Array(text.length);
         for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);

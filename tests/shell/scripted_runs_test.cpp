@@ -188,6 +188,25 @@ TEST_F(ScriptedRun, F1OnTheSettingsItemOpensTheOptionMenuHelp) {
     EXPECT_EQ(Value(d, "dialog"), "null");
 }
 
+// The Option menu's later items have topics of their own; F1 runs none of them.
+TEST_F(ScriptedRun, F1OnColourMarksOrAVolumeItemOpensItsOwnTopic) {
+    const struct {
+        const char* keys;
+        const char* topic;
+    } cases[] = {
+        {"key Down\nkey Down\n", "31"},
+        {"key Down\nkey Down\nkey Down\nkey Right\nkey Down\nkey Down\n", "32"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir + "/f1.txt", std::string("time 700000000\nkey Enter\nwait 6000\nkey Alt+O\n") + c.keys + "key F1\nwait 50\ndump f1.json\n");
+        ASSERT_EQ(Wait(Start(dir + "/f1.txt")), 0) << c.keys;
+        const std::string d = Dump("f1.json");
+        EXPECT_EQ(Value(d, "help"), c.topic) << c.keys;
+        EXPECT_NE(Value(d, "optionMenu").find("[112,\"Colour &Marks\",false]"), std::string::npos) << Value(d, "optionMenu");
+        EXPECT_NE(Value(d, "optionMenu").find("[117,\"&100 %\",true]"), std::string::npos) << Value(d, "optionMenu");
+    }
+}
+
 TEST_F(ScriptedRun, F1ThatChoosesNothingLeavesTheGamesOwnCommandsAlone) {
     ASSERT_EQ(Run("help_no_choice.txt"), 0);
     const std::string d = Dump("after_flight.json");

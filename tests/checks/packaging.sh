@@ -36,6 +36,8 @@ version=$("$program" --version)
 grep -q "<release version=\"${version#floxar }\"" "$prefix/share/metainfo/$app.metainfo.xml" ||
     fail "the metainfo has no release ${version#floxar }"
 grep -q "\"Floxar ${version#floxar }\"" "$prefix/share/man/man6/floxar.6" || fail "the man page names another release"
+packaged=$(sed -n '1s/^floxar (\(.*\)-[0-9]*) .*/\1/p' "$source/dist/debian/changelog")
+[ "$packaged" = "${version#floxar }" ] || fail "dist/debian/changelog packages release '$packaged'"
 
 # Without SDL 2 the configure stops and says so, unless asked for no desktop.
 configure() { cmake -S "$source" -B "$work/$1" -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON "${@:2}" >"$work/$1.log" 2>&1; }

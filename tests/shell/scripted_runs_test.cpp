@@ -231,6 +231,27 @@ TEST_F(ScriptedRun, KeysInTheHelpWindowStayThereAndKeysInTheNextWindowReachTheGa
     EXPECT_EQ(Number(next, "paused"), 1) << "Esc in the Next window pauses the game";
 }
 
+// Help > Index over the first stage, as kept in tests/shell/golden/. It
+// changes with the index's text: regenerate it only on purpose, after looking:
+//   FLOXAR_REGENERATE_GOLDEN=1 build/tests/floxar_shell_tests --gtest_filter='*HelpIndexLooks*'
+TEST_F(ScriptedRun, HelpIndexLooksAsItDid) {
+    ASSERT_EQ(Run("help_index.txt"), 0);
+    const std::string golden = std::string(FLOXAR_SOURCE_DIR) + "/tests/shell/golden/help_index.png";
+    if (std::getenv("FLOXAR_REGENERATE_GOLDEN")) {
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+        std::filesystem::copy_file(dir + "/help.png", golden, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "regenerated " << golden;
+    }
+    const Picture want = ReadPng(golden);
+    ASSERT_FALSE(want.pixels.empty()) << "no golden picture at " << golden;
+    const Picture got = ReadPng(dir + "/help.png");
+    if (got.width != want.width || got.pixels != want.pixels) {
+        const std::string fresh = std::string(FLOXAR_BINARY_DIR) + "/help_index.png";
+        std::filesystem::copy_file(dir + "/help.png", fresh, std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << "Help > Index differs from " << golden << "; see " << fresh;
+    }
+}
+
 TEST_F(ScriptedRun, FindsTheHelpFileBesideAProgramWhoseNameHoldsAColonOrABackslash) {
     for (const char* name : {"floxar:old", "floxar\\old"}) {
         const std::string place = dir + "/" + std::to_string(name[6] == ':' ? 1 : 2);

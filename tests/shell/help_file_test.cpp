@@ -34,7 +34,9 @@ TEST(HelpFile, TheIndexLinksToEveryTopic) {
         for (const help::Run& run : p.runs)
             if (run.link != help::kNoLink) linked.insert(run.link);
     for (const help::Topic& topic : file.topics)
-        if (topic.context != help::kIndexContext) EXPECT_TRUE(linked.count(topic.context)) << topic.title;
+        if (topic.context != help::kIndexContext) {
+            EXPECT_TRUE(linked.count(topic.context)) << topic.title;
+        }
 }
 
 }  // namespace

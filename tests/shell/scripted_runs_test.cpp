@@ -499,6 +499,7 @@ TEST_F(ScriptedRun, ALargeSettingsFileIsReadOncePerLoad) {
 // A settings file that cannot be read at all is left alone; the player is told
 // once, and the table is kept to be written when the file can be.
 TEST_F(ScriptedRun, AnUnreadableSettingsFileIsToldOnceAndTheTableWrittenLater) {
+    std::filesystem::create_directories(SettingsFolder());
     ASSERT_EQ(mkdir((SettingsFolder() + "/Kavrel.ini").c_str(), 0700), 0);
     for (const char* fifo : {"mended.fifo", "go.fifo"}) ASSERT_EQ(mkfifo((dir + "/" + fifo).c_str(), 0600), 0);
     pid_t pid = Start(ScriptPath("unreadable_settings.txt"));

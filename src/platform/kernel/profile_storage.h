@@ -77,16 +77,6 @@ private:
 bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason);
 
 // Moves a profile file from an old place to a new one, both given in full,
-// when the new place has none: a copy to a temporary file in the new folder
-// (made as needed), flushed to the disk and renamed into place, then the old
-// file removed. Killed at any point, it leaves a whole file at one place or the
-// other (or the same file at both, which the next call settles by removing the
-// old one). The copy keeps the bytes and the permissions. Returns false with a
-// reason when a file stays at the old place and none is at the new one; the
-// old file is then left as it was.
-bool MoveProfileFile(const std::string& from, const std::string& to, std::string* reason);
-
-// Moves a profile file from an old place to a new one, both given in full,
 // when the new place has none: ReplaceFile writes a copy into the new folder
 // (made as needed), then the old file is removed. Killed at any point, it
 // leaves the whole file at one place or the other, or at both between the

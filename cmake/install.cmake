@@ -1,10 +1,7 @@
-# Installing: the executable and its help file share one directory (the help
-# file is found beside the executable), a launcher on the PATH starts it, and
-# the desktop gets its entry, icons, metainfo and a man page.
-include(GNUInstallDirs)
-
+# Installing: the executable on the PATH, its help file in the data folder
+# (FLOXAR_DATA_DIR, where the program looks for it), and the desktop's entry,
+# icons, metainfo and a man page.
 set(FLOXAR_APP_ID io.github.floxar.Floxar)
-set(FLOXAR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/floxar)
 
 # The program is installed stripped, as `cmake --install --strip` would; a
 # packager who keeps debug symbols apart turns FLOXAR_INSTALL_STRIP off.
@@ -12,12 +9,8 @@ option(FLOXAR_INSTALL_STRIP "Strip the installed program" ON)
 if(FLOXAR_INSTALL_STRIP)
   install(CODE "set(CMAKE_INSTALL_DO_STRIP 1)")
 endif()
-install(TARGETS floxar RUNTIME DESTINATION ${FLOXAR_PROGRAM_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp DESTINATION ${FLOXAR_PROGRAM_DIR})
-
-file(RELATIVE_PATH FLOXAR_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${FLOXAR_PROGRAM_DIR})
-configure_file(${CMAKE_SOURCE_DIR}/dist/floxar.in ${CMAKE_BINARY_DIR}/dist/floxar @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/floxar DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS floxar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp DESTINATION ${FLOXAR_DATA_DIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${FLOXAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${FLOXAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -54,10 +54,12 @@ constexpr const char* kUsage =
     "  --headless --script FILE run without a screen, driven by the commands in FILE;\n"
     "                           the exit status is 2 when a line of FILE cannot run\n"
     "\n"
-    "Settings and the table of best results live in Kavrel.ini in $XDG_CONFIG_HOME\n"
-    "(normally ~/.config). A run with --headless keeps them in --config-dir DIR, else\n"
-    "in $XDG_CONFIG_HOME when it is set, else in a temporary directory removed at the\n"
-    "end: a script never touches the player's own table.\n";
+    "Settings and the table of best results live in $XDG_CONFIG_HOME/floxar/Kavrel.ini\n"
+    "(normally ~/.config/floxar/Kavrel.ini; one found at ~/.config/Kavrel.ini, where\n"
+    "older releases kept it, is moved there). A run with --headless keeps them in\n"
+    "--config-dir DIR, else in $XDG_CONFIG_HOME/floxar when $XDG_CONFIG_HOME is set,\n"
+    "else in a temporary directory removed at the end: a script never touches the\n"
+    "player's own table.\n";
 
 void Warn(const std::string& message) { std::fprintf(stderr, "floxar: %s\n", message.c_str()); }
 
@@ -114,6 +116,20 @@ void WriteRecording(const std::string& path, DWORD startSeconds) {
     for (const auto& [file, content] : {std::pair{path, text}, std::pair{path + ".json", dump}}) {
         if (!WriteText(file, content)) Warn("cannot write the recording '" + file + "': " + std::strerror(errno));
     }
+}
+
+// The settings live in a folder of the game's own under the desktop's
+// configuration directory. A file left at the old place, loose in that
+// directory, moves in on the first run that finds the folder without one.
+void UseOwnConfigFolder() {
+    const std::string base = kernel::ConfigDirectory();
+    if (base.empty()) return;
+    const std::string folder = base + "/floxar";
+    const std::string old = base + "/" + SETTINGS_FILE;
+    std::string reason;
+    if (!kernel::MoveProfileFile(old, folder + "/" + SETTINGS_FILE, &reason))
+        Warn("the settings stay in " + old + ", not moved to " + folder + ": " + reason);
+    kernel::SetConfigDirectory(folder);
 }
 
 HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{1}); }
@@ -200,8 +216,10 @@ int main(int argc, char** argv) {
     if (options.headless) {
         // A script never writes the player's own table unless told where.
         const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        const bool xdgGiven = xdg && xdg[0] == '/';
+        if (!options.configDir && xdgGiven) UseOwnConfigFolder();
         std::optional<PrivateDirectory> scratch;
-        if (!options.configDir && !(xdg && xdg[0] == '/')) {
+        if (!options.configDir && !xdgGiven) {
             scratch.emplace();
             if (scratch->path().empty()) {
                 Warn(std::string("cannot make a temporary settings directory: ") + std::strerror(errno));
@@ -213,6 +231,7 @@ int main(int argc, char** argv) {
         return script::RunScript(*options.script, hooks, runGame);
     }
 #ifdef FLOXAR_HAVE_SDL
+    if (!options.configDir) UseOwnConfigFolder();
     std::string error;
     auto desktop = backend::OpenDesktop(WindowOptions(options), &error);
     if (!desktop) {

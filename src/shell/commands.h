@@ -98,4 +98,6 @@ enum HelpTopic : int {
     TOPIC_GAME_MENU = 16,
     TOPIC_OPTION_MENU = 17,
     TOPIC_SETTINGS = 18,
+    TOPIC_COLOUR_MARKS = 31,  // F1 on Colour Marks
+    TOPIC_VOLUME = 32,        // F1 on an item of the Volume submenu
 };

@@ -174,13 +174,18 @@ LRESULT OnSetCursor(HWND w, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-// F1 on a menu item asks for help on its menu instead of running it.
+// F1 on a menu item asks for help on its menu instead of running it; the
+// items added since have topics of their own.
 void RouteToHelp(UINT command) {
     game.helpMode = 0;
     if (command >= CMD_NEW && command <= CMD_EXIT)
         ShowHelp(HELP_CONTEXT, TOPIC_GAME_MENU);
-    else if (command == CMD_SETTINGS || command == CMD_HIGH_SCORES || IsOptionItem(command))
+    else if (command == CMD_SETTINGS || command == CMD_HIGH_SCORES)
         ShowHelp(HELP_CONTEXT, TOPIC_OPTION_MENU);
+    else if (command == CMD_COLOUR_MARKS)
+        ShowHelp(HELP_CONTEXT, TOPIC_COLOUR_MARKS);
+    else if (IsOptionItem(command))
+        ShowHelp(HELP_CONTEXT, TOPIC_VOLUME);
 }
 
 bool IsMenuCommand(UINT command) {

@@ -2,6 +2,11 @@
 // starting values, the main window and the message loop.
 #include "shell/startup.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "draw/flight.h"
 #include "draw/status_fields.h"
 #include "res/resources.h"
@@ -100,8 +105,7 @@ BOOL InitApplication(HINSTANCE instance, HINSTANCE previousInstance, int showCom
     shell.namePlace = -1;
 
     FindModuleDirectory();
-    shell.helpPath = shell.moduleDir;
-    shell.helpPath += "devizov.hlp";
+    shell.helpPath = FindHelpFile(shell.moduleDir);
 
     LoadSettings();
     LoadPlayerOptions();
@@ -134,6 +138,20 @@ void FindModuleDirectory() {
     while (end > 1 && path[end - 1] != '/') --end;
     if (end <= 1) end = !path.empty() && path[0] == '/' ? 1 : 0;
     shell.moduleDir.assign(path, 0, end);
+}
+
+std::string FindHelpFile(const std::string& moduleDir) {
+    constexpr const char* name = "devizov.hlp";
+    std::vector<std::string> places{moduleDir + name};
+#ifdef FLOXAR_DATA_DIR
+    places.push_back(moduleDir + FLOXAR_DATA_FROM_BIN "/" + name);
+    places.push_back(FLOXAR_DATA_DIR "/" + std::string(name));
+#endif
+    for (const std::string& place : places) {
+        std::error_code failed;
+        if (std::filesystem::exists(place, failed)) return place;
+    }
+    return places.back();
 }
 
 void RunDialog(DLGPROC dialogProcedure, int templateNumber) {

@@ -108,5 +108,5 @@ status=0
 wait "$game_pid" || status=$?
 game_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/game.log")"
-grep -q '^\[Floxar\]' "$work/config/Kavrel.ini" 2>/dev/null || fail "closing the window did not write the settings file"
+grep -q '^\[Floxar\]' "$work/config/floxar/Kavrel.ini" 2>/dev/null || fail "closing the window did not write the settings file"
 echo "desktop ok (stage of second $seed, piece laid at $x,$y)"

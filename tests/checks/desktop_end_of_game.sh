@@ -50,8 +50,8 @@ ended() {
 }
 
 expect_zed() {  # CONFIG HOW
-    grep -q '^HighScore1=2,1,Zed$' "$1/Kavrel.ini" 2>/dev/null ||
-        fail "$2 at the name prompt lost the result: $(cat "$1/Kavrel.ini" 2>/dev/null) $(cat "$1.log")"
+    grep -q '^HighScore1=2,1,Zed$' "$1/floxar/Kavrel.ini" 2>/dev/null ||
+        fail "$2 at the name prompt lost the result: $(cat "$1/floxar/Kavrel.ini" 2>/dev/null) $(cat "$1.log")"
 }
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

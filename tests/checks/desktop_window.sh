@@ -8,8 +8,8 @@
 set -euo pipefail
 . "$(dirname "$0")/lib/virtual_desktop.sh"
 
-ini="$work/config/Kavrel.ini"
-mkdir -p "$work/config"
+ini="$work/config/floxar/Kavrel.ini"
+mkdir -p "$work/config/floxar"
 
 # Runs the game with ARGS until it shows its window, lets ACTION (a function
 # of the window id) act on it, then ends it as the close button does.

@@ -46,7 +46,7 @@ for f in screen.png main.png next.png; do
     [ "$(head -c 8 "$work/first/$f" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
 done
 grep -q '"shell"' "$work/first/state.json" || fail "the dump has no shell object"
-[ -f "$XDG_CONFIG_HOME/Kavrel.ini" ] || fail "closing the program did not write its settings"
+[ -f "$XDG_CONFIG_HOME/floxar/Kavrel.ini" ] || fail "closing the program did not write its settings"
 
 run "$work/second"
 for f in screen.png main.png next.png state.json notes.txt; do

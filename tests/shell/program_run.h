@@ -154,8 +154,13 @@ protected:
     int Run(const std::string& script) const { return Wait(Start(ScriptPath(script))); }
 
     std::string Dump(const std::string& name) const { return ReadFile(dir + "/" + name); }
-    std::string Settings() const { return ReadFile(config + "/Kavrel.ini"); }
-    void SeedSettings(const std::string& text) const { WriteFile(config + "/Kavrel.ini", text); }
+    // The game's own folder in $XDG_CONFIG_HOME.
+    std::string SettingsFolder() const { return config + "/floxar"; }
+    std::string Settings() const { return ReadFile(SettingsFolder() + "/Kavrel.ini"); }
+    void SeedSettings(const std::string& text) const {
+        std::filesystem::create_directories(SettingsFolder());
+        WriteFile(SettingsFolder() + "/Kavrel.ini", text);
+    }
 
     // Runs a copy of the program from `directory` under `name`, with the help file beside it or not.
     void InstallCopy(const std::string& directory, const std::string& name, bool withHelp) {

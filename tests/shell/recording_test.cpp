@@ -49,13 +49,13 @@ TEST_F(Recording, ReplaysToTheRecordedStateWithTheRecordedSettingsAndWritesNone)
 
     // Another player's settings, which the replay must neither see nor change.
     const std::string other = dir + "/other";
-    std::filesystem::create_directories(other);
-    WriteFile(other + "/Kavrel.ini", "[Floxar]\nHighScore1=900,9,Other\n");
+    std::filesystem::create_directories(other + "/floxar");
+    WriteFile(other + "/floxar/Kavrel.ini", "[Floxar]\nHighScore1=900,9,Other\n");
     WriteFile(dir + "/replay.txt", journal + "end-dump replay.json\n");
     ASSERT_EQ(RunWith({"--headless", "--script", "replay.txt"}, other, &errors), 0) << errors;
     EXPECT_EQ(errors, "");
     EXPECT_EQ(ReadFile(dir + "/replay.json"), recorded);
-    EXPECT_EQ(ReadFile(other + "/Kavrel.ini"), "[Floxar]\nHighScore1=900,9,Other\n");
+    EXPECT_EQ(ReadFile(other + "/floxar/Kavrel.ini"), "[Floxar]\nHighScore1=900,9,Other\n");
 }
 
 TEST_F(Recording, APlaceThatCannotBeWrittenIsNamedAndTheGameGoesOn) {

@@ -19,6 +19,7 @@ public:
     using ProgramRun::dir;
     using ProgramRun::environment;
     using ProgramRun::SeedSettings;
+    using ProgramRun::SettingsFolder;
 };
 
 // The window manager's close while the name is being typed: the entry takes
@@ -94,9 +95,9 @@ TEST_F(SavingRun, EachFailedSaveIsToldAndTheResultWrittenWhenItCanBe) {
         {"a read-only file", "Kavrel.ini is read-only",
          [](SavingRun& run) {
              run.SeedSettings("[Floxar]\n");
-             ASSERT_EQ(chmod((run.config + "/Kavrel.ini").c_str(), 0444), 0);
+             ASSERT_EQ(chmod((run.SettingsFolder() + "/Kavrel.ini").c_str(), 0444), 0);
          },
-         [](SavingRun& run, pid_t) { ASSERT_EQ(chmod((run.config + "/Kavrel.ini").c_str(), 0644), 0); }},
+         [](SavingRun& run, pid_t) { ASSERT_EQ(chmod((run.SettingsFolder() + "/Kavrel.ini").c_str(), 0644), 0); }},
         Injected("a full disk", "ENOSPC", "the disk is full"),
         Injected("a read-only mount", "EROFS", "the disk is read-only"),
         Injected("a folder without write permission", "EACCES", "the folder of Kavrel.ini may not be written to"),
@@ -111,9 +112,9 @@ TEST_F(SavingRun, EachFailedSaveIsToldAndTheResultWrittenWhenItCanBe) {
              ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &none, nullptr), 0);
          }},
         {"the lock held by a stopped copy", "another copy of the game holds Kavrel.ini",
-         [](SavingRun& run) { HoldLock(run.config); }, [](SavingRun&, pid_t) { ReleaseLock(); }, ReleaseLock},
+         [](SavingRun& run) { HoldLock(run.SettingsFolder()); }, [](SavingRun&, pid_t) { ReleaseLock(); }, ReleaseLock},
         {"a dangling link into a missing folder", "the folder of Kavrel.ini is missing",
-         [](SavingRun& run) { ASSERT_EQ(symlink((run.dir + "/gone/away/Kavrel.ini").c_str(), (run.config + "/Kavrel.ini").c_str()), 0); },
+         [](SavingRun& run) { ASSERT_EQ(symlink((run.dir + "/gone/away/Kavrel.ini").c_str(), (run.SettingsFolder() + "/Kavrel.ini").c_str()), 0); },
          [](SavingRun& run, pid_t) { std::filesystem::create_directories(run.dir + "/gone/away"); }},
     };
     const std::string root = dir;
@@ -125,7 +126,7 @@ TEST_F(SavingRun, EachFailedSaveIsToldAndTheResultWrittenWhenItCanBe) {
             config = dir + "/config";
             errors = dir + "/errors";
             environment.clear();
-            std::filesystem::create_directories(config);
+            std::filesystem::create_directories(SettingsFolder());
             for (const char* fifo : {"mended.fifo", "go.fifo"}) ASSERT_EQ(mkfifo((dir + "/" + fifo).c_str(), 0600), 0);
             place.spoil(*this);
             const pid_t pid = Start(ScriptPath("save_fails.txt"));
@@ -140,7 +141,7 @@ TEST_F(SavingRun, EachFailedSaveIsToldAndTheResultWrittenWhenItCanBe) {
             EXPECT_EQ(Value(Dump("hall.json"), "focus"), "\"dialog:207\"") << "one box, then the Hall of Fame";
             EXPECT_EQ(Value(Dump("hall.json"), "highNames"), "[\"Ann\",\"\",\"\",\"\",\"\"]");
             const bool saved = Settings().find("HighScore1=2,1,Ann\n") != std::string::npos;
-            const std::string lost = "floxar: 1 new high score could not be saved in " + config + "/Kavrel.ini: " + place.reason + "; it is lost\n";
+            const std::string lost = "floxar: 1 new high score could not be saved in " + SettingsFolder() + "/Kavrel.ini: " + place.reason + "; it is lost\n";
             if (mended) {
                 EXPECT_EQ(status, 0) << said;
                 EXPECT_TRUE(saved) << Settings();
@@ -150,7 +151,7 @@ TEST_F(SavingRun, EachFailedSaveIsToldAndTheResultWrittenWhenItCanBe) {
                 EXPECT_FALSE(saved) << Settings();
                 EXPECT_NE(said.find(lost), std::string::npos) << said;
             }
-            std::filesystem::remove(config + "/Kavrel.ini");
+            std::filesystem::remove(SettingsFolder() + "/Kavrel.ini");
         }
     }
     dir = root;
@@ -176,7 +177,7 @@ TEST_F(SavingRun, AConfigDirThatIsNotAFolderIsRefusedAtStart) {
 // hard link still shares it, and a read-only file is no complaint.
 TEST_F(SavingRun, AStartAndQuitLeaveTheFileAlone) {
     SeedSettings("[Floxar]\nHighScore1=40,2,Ann\nHighScore2=0,1,\nHighScore3=0,1,\nHighScore4=0,1,\nHighScore5=0,1,\n");
-    const std::string file = config + "/Kavrel.ini";
+    const std::string file = SettingsFolder() + "/Kavrel.ini";
     ASSERT_EQ(link(file.c_str(), (dir + "/link").c_str()), 0);
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     struct stat before{};

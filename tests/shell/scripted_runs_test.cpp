@@ -19,6 +19,18 @@ using ScriptedRun = ProgramRun;
 
 std::string GameMenu(const std::string& dump) { return Value(dump, "menu"); }
 
+// A settings file where older releases kept it, loose in $XDG_CONFIG_HOME,
+// moves into the game's own folder byte for byte, and the game reads it there.
+TEST_F(ScriptedRun, MovesTheSettingsFileFromTheOldPlaceIntoItsFolder) {
+    const std::string text = "; kept\n[Floxar]\nAutoCursor=Off\nSound=5\nColourMarks=On\nVolume=50\n"
+                             "HighScore1=1234,5,Bob, Jr.\nHighScore2=0,1,\nHighScore3=0,1,\nHighScore4=0,1,\nHighScore5=0,1,\n";
+    WriteFile(config + "/Kavrel.ini", text);
+    ASSERT_EQ(Run("start_up.txt"), 0);
+    EXPECT_EQ(Number(Dump("setup.json"), "bestScore"), 1234);
+    EXPECT_FALSE(std::filesystem::exists(config + "/Kavrel.ini"));
+    EXPECT_TRUE(Settings() == text) << Settings();
+}
+
 TEST_F(ScriptedRun, StartsWithTheAboutBoxThenFliesTheFirstStage) {
     SeedSettings("[Floxar]\nHighScore1=1234,5,Ann\n");
     ASSERT_EQ(Run("start_up.txt"), 0);
@@ -176,6 +188,25 @@ TEST_F(ScriptedRun, F1OnTheSettingsItemOpensTheOptionMenuHelp) {
     EXPECT_EQ(Value(d, "dialog"), "null");
 }
 
+// The Option menu's later items have topics of their own; F1 runs none of them.
+TEST_F(ScriptedRun, F1OnColourMarksOrAVolumeItemOpensItsOwnTopic) {
+    const struct {
+        const char* keys;
+        const char* topic;
+    } cases[] = {
+        {"key Down\nkey Down\n", "31"},
+        {"key Down\nkey Down\nkey Down\nkey Right\nkey Down\nkey Down\n", "32"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir + "/f1.txt", std::string("time 700000000\nkey Enter\nwait 6000\nkey Alt+O\n") + c.keys + "key F1\nwait 50\ndump f1.json\n");
+        ASSERT_EQ(Wait(Start(dir + "/f1.txt")), 0) << c.keys;
+        const std::string d = Dump("f1.json");
+        EXPECT_EQ(Value(d, "help"), c.topic) << c.keys;
+        EXPECT_NE(Value(d, "optionMenu").find("[112,\"Colour &Marks\",false]"), std::string::npos) << Value(d, "optionMenu");
+        EXPECT_NE(Value(d, "optionMenu").find("[117,\"&100 %\",true]"), std::string::npos) << Value(d, "optionMenu");
+    }
+}
+
 TEST_F(ScriptedRun, F1ThatChoosesNothingLeavesTheGamesOwnCommandsAlone) {
     ASSERT_EQ(Run("help_no_choice.txt"), 0);
     const std::string d = Dump("after_flight.json");
@@ -200,6 +231,27 @@ TEST_F(ScriptedRun, KeysInTheHelpWindowStayThereAndKeysInTheNextWindowReachTheGa
     EXPECT_EQ(Number(next, "paused"), 1) << "Esc in the Next window pauses the game";
 }
 
+// Help > Index over the first stage, as kept in tests/shell/golden/. It
+// changes with the index's text: regenerate it only on purpose, after looking:
+//   FLOXAR_REGENERATE_GOLDEN=1 build/tests/floxar_shell_tests --gtest_filter='*HelpIndexLooks*'
+TEST_F(ScriptedRun, HelpIndexLooksAsItDid) {
+    ASSERT_EQ(Run("help_index.txt"), 0);
+    const std::string golden = std::string(FLOXAR_SOURCE_DIR) + "/tests/shell/golden/help_index.png";
+    if (std::getenv("FLOXAR_REGENERATE_GOLDEN")) {
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+        std::filesystem::copy_file(dir + "/help.png", golden, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "regenerated " << golden;
+    }
+    const Picture want = ReadPng(golden);
+    ASSERT_FALSE(want.pixels.empty()) << "no golden picture at " << golden;
+    const Picture got = ReadPng(dir + "/help.png");
+    if (got.width != want.width || got.pixels != want.pixels) {
+        const std::string fresh = std::string(FLOXAR_BINARY_DIR) + "/help_index.png";
+        std::filesystem::copy_file(dir + "/help.png", fresh, std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << "Help > Index differs from " << golden << "; see " << fresh;
+    }
+}
+
 TEST_F(ScriptedRun, FindsTheHelpFileBesideAProgramWhoseNameHoldsAColonOrABackslash) {
     for (const char* name : {"floxar:old", "floxar\\old"}) {
         const std::string place = dir + "/" + std::to_string(name[6] == ':' ? 1 : 2);
@@ -211,13 +263,30 @@ TEST_F(ScriptedRun, FindsTheHelpFileBesideAProgramWhoseNameHoldsAColonOrABacksla
     }
 }
 
-// Installed 250 characters deep without its help file: the message box naming
-// the path breaks it into lines and stays narrower than the screen, its active
-// caption bar ending short of both edges.
-TEST_F(ScriptedRun, TheMessageBoxAboutAMissingHelpFileFitsTheScreenForALongPath) {
+// Installed as a package lays it out, the help file in the data folder and
+// none beside the program, and moved as a whole to another prefix.
+TEST_F(ScriptedRun, FindsTheHelpFileInTheDataFolderOfAnInstall) {
+    const std::string prefix = dir + "/moved/prefix";
+    InstallCopy(prefix + "/bin", "floxar", false);
+    const std::string data = prefix + "/bin/" FLOXAR_DATA_FROM_BIN;
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(std::string(FLOXAR_BINARY_DIR) + "/devizov.hlp", data + "/devizov.hlp");
+    ASSERT_EQ(Run("help_index.txt"), 0);
+    EXPECT_EQ(Value(Dump("help.json"), "help"), "\"index\"");
+    // One beside the program comes first: a damaged one there is the one named.
+    WriteFile(prefix + "/bin/devizov.hlp", "not a help file\n");
+    ASSERT_EQ(Run("help_index.txt"), 0);
+    EXPECT_EQ(Value(Dump("help.json"), "focus"), "\"messagebox\"");
+}
+
+// Installed 250 characters deep with a damaged help file: the message box
+// naming the path breaks it into lines and stays narrower than the screen, its
+// active caption bar ending short of both edges.
+TEST_F(ScriptedRun, TheMessageBoxAboutABadHelpFileFitsTheScreenForALongPath) {
     std::string place = dir;
     while (place.size() < 250) place += "/" + std::string(40, 'd');
     InstallCopy(place, "floxar", false);
+    WriteFile(place + "/devizov.hlp", "not a help file\n");
     ASSERT_EQ(Run("help_index.txt"), 0);
     EXPECT_EQ(Value(Dump("help.json"), "focus"), "\"messagebox\"");
     const Picture shot = ReadPng(dir + "/help.png");
@@ -401,7 +470,7 @@ TEST_F(ScriptedRun, ALargeSettingsFileIsReadOncePerLoad) {
     SeedSettings(text);
     int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, config.c_str(), IN_OPEN), 0);
+    ASSERT_GE(inotify_add_watch(watch, SettingsFolder().c_str(), IN_OPEN), 0);
     ASSERT_EQ(Run("start_and_quit.txt"), 0);
     int opens = 0;
     alignas(inotify_event) char buffer[4096];
@@ -420,7 +489,8 @@ TEST_F(ScriptedRun, ALargeSettingsFileIsReadOncePerLoad) {
 // A settings file that cannot be read at all is left alone; the player is told
 // once, and the table is kept to be written when the file can be.
 TEST_F(ScriptedRun, AnUnreadableSettingsFileIsToldOnceAndTheTableWrittenLater) {
-    ASSERT_EQ(mkdir((config + "/Kavrel.ini").c_str(), 0700), 0);
+    std::filesystem::create_directories(SettingsFolder());
+    ASSERT_EQ(mkdir((SettingsFolder() + "/Kavrel.ini").c_str(), 0700), 0);
     for (const char* fifo : {"mended.fifo", "go.fifo"}) ASSERT_EQ(mkfifo((dir + "/" + fifo).c_str(), 0600), 0);
     pid_t pid = Start(ScriptPath("unreadable_settings.txt"));
     AwaitDump(dir + "/mended.fifo");
@@ -429,7 +499,7 @@ TEST_F(ScriptedRun, AnUnreadableSettingsFileIsToldOnceAndTheTableWrittenLater) {
     const std::string hall2 = Dump("hall2.json");
     EXPECT_EQ(Value(hall2, "focus"), "\"dialog:207\"") << "no second message box";
     EXPECT_EQ(Value(hall2, "highNames"), "[\"Ann\",\"Bob\",\"\",\"\",\"\"]");
-    std::filesystem::remove(config + "/Kavrel.ini");
+    std::filesystem::remove(SettingsFolder() + "/Kavrel.ini");
     AwaitDump(dir + "/go.fifo");
     EXPECT_EQ(Wait(pid), 0);
     EXPECT_EQ(Settings(), "[Floxar]\nHighScore1=2,1,Ann\nHighScore2=2,1,Bob\nHighScore3=0,1,\nHighScore4=0,1,\nHighScore5=0,1,\n");

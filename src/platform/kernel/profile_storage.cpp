@@ -107,6 +107,14 @@ void RemoveStaleTemporaries(const std::string& path) {
     closedir(d);
 }
 
+// Makes the latest change to a directory's entries durable.
+void SyncDirectory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 bool WriteAll(int fd, std::string_view data, std::string* reason, int* error) {
     while (!data.empty()) {
         ssize_t n = write(fd, data.data(), data.size());
@@ -339,12 +347,40 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
     if (fsync(fd) != 0) return fail(ErrnoText(errno), errno);
     if (rename(temporary.c_str(), path.c_str()) != 0) return fail(ErrnoText(errno), errno);
     close(fd);
-    // Make the rename itself durable; the new contents are in place already.
-    int dirFd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
+    SyncDirectory(DirectoryOf(path));  // the rename itself; the new contents are in place already
+    return true;
+}
+
+bool MoveProfileFile(const std::string& from, const std::string& to, std::string* reason) {
+    struct stat old{};
+    if (stat(from.c_str(), &old) != 0) return true;  // nothing to move
+    const ProfileFile moving = ReadProfileFile(from);
+    struct stat present{};
+    if (lstat(to.c_str(), &present) == 0) {
+        // The same file at both places is a move cut short before its last step.
+        const ProfileFile now = ReadProfileFile(to);
+        if (moving.state == ProfileFile::State::Read && now.state == ProfileFile::State::Read && now.text == moving.text)
+            unlink(from.c_str());
+        return true;
     }
+    if (moving.state != ProfileFile::State::Read) {
+        *reason = "cannot read " + from + ": " + moving.reason;
+        return false;
+    }
+    if (!MakeDirectories(DirectoryOf(to), reason)) return false;
+    DirectoryLock lock(to);
+    if (!lock.Held()) {
+        *reason = "another copy of the program holds " + DirectoryOf(to) + " locked";
+        return false;
+    }
+    if (lstat(to.c_str(), &present) == 0) return true;  // another copy moved it meanwhile
+    std::string why;
+    if (!ReplaceFile(to, moving.text, &why)) {
+        *reason = "cannot write " + to + ": " + why;
+        return false;
+    }
+    (void)chmod(to.c_str(), old.st_mode & 07777);
+    if (unlink(from.c_str()) == 0) SyncDirectory(DirectoryOf(from));
     return true;
 }
 

@@ -79,4 +79,14 @@ private:
 // errno of the step that failed.
 bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason, int* error = nullptr);
 
+// Moves a profile file from an old place to a new one, both given in full,
+// when the new place has none: ReplaceFile writes a copy into the new folder
+// (made as needed), then the old file is removed. Killed at any point, it
+// leaves the whole file at one place or the other, or at both between the
+// rename and the removal, which the next call settles by removing the old one.
+// The copy keeps the bytes and the permissions. False, with a reason, when the
+// file stays at the old place and none is at the new one: the old file is then
+// left as it was.
+bool MoveProfileFile(const std::string& from, const std::string& to, std::string* reason);
+
 }  // namespace kernel

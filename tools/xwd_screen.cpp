@@ -1,9 +1,13 @@
-// floxar-xwd_screen DUMP.xwd SCALE OUT.png [REF.png CURSOR_X CURSOR_Y]
+// floxar-xwd_screen DUMP.xwd SCALE OUT.png [REF.png CURSOR_X CURSOR_Y [LEFT TOP]]
 // Turns an X window dump (xwd -id) of the game's window back into the
 // 640 x 480 screen it shows: the dump must be exactly SCALE times as large and
 // every SCALE x SCALE block one colour. With REF.png (a screenshot of the
 // scripted runner) the screen must match it pixel for pixel, except the 32 x 32
 // squares around the cursor (the runner draws it; the window dump does not).
+// With LEFT TOP the dump is one of the game's windows shown on its own, of
+// any size: it must match the part of REF.png whose top left is (LEFT, TOP).
+// floxar-xwd_screen --count RRGGBB DUMP.xwd prints how many pixels of the dump
+// (of the whole screen, say) are of that colour.
 // Exit status 0 when all holds, 1 with the reason otherwise, 2 for bad usage.
 #include <png.h>
 
@@ -83,19 +87,32 @@ bool ReadPng(const std::string& path, gdi::Surface* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--count") {
+        gdi::Surface dump;
+        std::string why;
+        if (!ReadXwd(argv[3], &dump, &why)) return Fail(why);
+        const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
+        long count = 0;
+        for (int y = 0; y < dump.height; ++y)
+            for (int x = 0; x < dump.width; ++x) count += dump.Row(y)[x] == colour;
+        std::printf("%ld\n", count);
+        return 0;
+    }
     const int scale = argc >= 4 ? std::atoi(argv[2]) : 0;
-    if ((argc != 4 && argc != 7) || scale < 1 || scale > 8) {
-        std::fprintf(stderr, "usage: floxar-xwd_screen DUMP.xwd SCALE OUT.png [REF.png CURSOR_X CURSOR_Y]\n");
+    if ((argc != 4 && argc != 7 && argc != 9) || scale < 1 || scale > 8) {
+        std::fprintf(stderr, "usage: floxar-xwd_screen DUMP.xwd SCALE OUT.png [REF.png CURSOR_X CURSOR_Y [LEFT TOP]]\n");
         return 2;
     }
+    const bool oneWindow = argc == 9;
     gdi::Surface dump;
     std::string why;
     if (!ReadXwd(argv[1], &dump, &why)) return Fail(why);
-    if (dump.width != kWidth * scale || dump.height != kHeight * scale)
+    if (oneWindow ? dump.width % scale != 0 || dump.height % scale != 0 : dump.width != kWidth * scale || dump.height != kHeight * scale)
         return Fail("the window is " + std::to_string(dump.width) + " x " + std::to_string(dump.height) + ", not " +
-                    std::to_string(kWidth * scale) + " x " + std::to_string(kHeight * scale));
+                    (oneWindow ? "a multiple of the scale" : std::to_string(kWidth * scale) + " x " + std::to_string(kHeight * scale)));
+    const int width = dump.width / scale, height = dump.height / scale;
     gdi::Surface screen;
-    screen.Resize(kWidth, kHeight);
+    screen.Resize(width, height);
     for (int y = 0; y < dump.height; ++y)
         for (int x = 0; x < dump.width; ++x) {
             const std::uint32_t block = dump.Row(y / scale * scale)[x / scale * scale];
@@ -110,12 +127,16 @@ int main(int argc, char** argv) {
     gdi::Surface ref;
     if (!ReadPng(argv[4], &ref) || ref.width != kWidth || ref.height != kHeight)
         return Fail(std::string("'") + argv[4] + "' is not a 640 x 480 PNG");
+    const int left = oneWindow ? std::atoi(argv[7]) : 0, top = oneWindow ? std::atoi(argv[8]) : 0;
+    if (left < 0 || top < 0 || left + width > kWidth || top + height > kHeight)
+        return Fail("the window does not lie inside '" + std::string(argv[4]) + "' at (" + std::to_string(left) + ", " + std::to_string(top) + ")");
     const int cursorX = std::atoi(argv[5]), cursorY = std::atoi(argv[6]);
     int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const bool nearCursor = x >= cursorX - 32 && x < cursorX + 32 && y >= cursorY - 32 && y < cursorY + 32;
-            if (nearCursor || screen.Row(y)[x] == ref.Row(y)[x]) continue;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int sx = left + x, sy = top + y;
+            const bool nearCursor = sx >= cursorX - 32 && sx < cursorX + 32 && sy >= cursorY - 32 && sy < cursorY + 32;
+            if (nearCursor || screen.Row(y)[x] == ref.Row(sy)[sx]) continue;
             if (differing++ == 0) firstX = x, firstY = y;
         }
     if (differing > 0)

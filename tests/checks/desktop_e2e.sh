@@ -37,7 +37,7 @@ reference about 0 'wait 500'
 # At its own size first: the screen image shown as it is, through the
 # window's surface rather than a GPU stack.
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config1" ASAN_OPTIONS=detect_leaks=0 \
-    timeout 60 "$floxar" --scale 1 >"$work/game1.log" 2>&1 &
+    timeout 60 "$floxar" --boxed --scale 1 >"$work/game1.log" 2>&1 &
 game_pid=$!
 window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game1.log")"
 scale=1
@@ -51,7 +51,7 @@ game_pid=""
 scale=2
 
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
-    timeout 120 "$floxar" --scale 2 >"$work/game.log" 2>&1 &
+    timeout 120 "$floxar" --boxed --scale 2 >"$work/game.log" 2>&1 &
 game_pid=$!
 window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
 

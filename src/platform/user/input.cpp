@@ -191,11 +191,10 @@ bool Translate(const InputEvent& e, MSG* out) {
             FocusLeftDesktop();
             return false;
         case K::FocusGained: {
-            FocusReturnedToDesktop();
-            // The desktop gave one of our windows the focus: it becomes the active one.
+            // The desktop may have given the focus to one of our windows: it becomes the active one.
             HWND w = TopLevelById(e.window);
-            if (w != nullptr && w != GetActiveWindow() && Get(w).Visible() && Get(w).Enabled() && !Get(w).Minimised())
-                Activate(w, WA_ACTIVE);
+            const bool activates = w != nullptr && Get(w).Visible() && Get(w).Enabled() && !Get(w).Minimised();
+            FocusReturnedToDesktop(activates ? w : nullptr);
             return false;
         }
         case K::CloseRequest: {
@@ -219,11 +218,13 @@ bool Translate(const InputEvent& e, MSG* out) {
                 if (r.left != e.x || r.top != e.y) PlaceWindow(w, e.x, e.y, r.right - r.left, r.bottom - r.top, false, false);
             }
             return false;
+        // Posted whatever the window's state now: a minimise posted a moment
+        // ago may still be waiting, and the restore must come after it.
         case K::WindowMinimised:
-            if (HWND w = TopLevelById(e.window); w && !Get(w).Minimised()) PostMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            if (HWND w = TopLevelById(e.window)) PostMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return false;
         case K::WindowRestored:
-            if (HWND w = TopLevelById(e.window); w && Get(w).Minimised()) PostMessage(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+            if (HWND w = TopLevelById(e.window)) PostMessage(w, WM_SYSCOMMAND, SC_RESTORE, 0);
             return false;
     }
     return false;

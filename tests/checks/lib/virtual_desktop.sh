@@ -1,8 +1,8 @@
 # Sourced by the desktop checks: the built program, a virtual X server of its
-# own and a clean-up that ends both. Leaves $floxar, $to_screen, $work (a
-# scratch directory removed at the end), $game_pid (for the caller to set)
-# and DISPLAY set; a build without a desktop back end ends the check as
-# skipped.
+# own ($screen_size, 1280x1024 unless set) and a clean-up that ends both.
+# Leaves $floxar, $to_screen, $work (a scratch directory removed at the end),
+# $game_pid (for the caller to set) and DISPLAY set; a build without a
+# desktop back end ends the check as skipped.
 build=${2:-build}
 floxar="$build/floxar"
 to_screen="$build/floxar-xwd_screen"
@@ -28,7 +28,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display number of the server's own choosing, so parallel runs never meet.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -6,8 +6,9 @@
 // squares around the cursor (the runner draws it; the window dump does not).
 // With LEFT TOP the dump is one of the game's windows shown on its own, of
 // any size: it must match the part of REF.png whose top left is (LEFT, TOP).
-// floxar-xwd_screen --count RRGGBB DUMP.xwd prints how many pixels of the dump
-// (of the whole screen, say) are of that colour.
+// floxar-xwd_screen --count RRGGBB DUMP.xwd [LEFT TOP WIDTH HEIGHT]... prints how
+// many pixels of the dump (of the whole screen, say) are of that colour,
+// outside the rectangles given (the game's windows, say).
 // Exit status 0 when all holds, 1 with the reason otherwise, 2 for bad usage.
 #include <png.h>
 
@@ -54,7 +55,8 @@ bool ReadXwd(const std::string& path, gdi::Surface* out, std::string* why) {
     const std::uint32_t headerSize = field(0), version = field(1), format = field(2), width = field(4), height = field(5);
     const std::uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
     const std::uint32_t red = field(14), green = field(15), blue = field(16), colours = field(19);
-    if (version != 7 || format != 2 || bitsPerPixel != 32)
+    // A dump of the root window may say 24 bits while its rows hold 32 to a pixel.
+    if (version != 7 || format != 2 || (bitsPerPixel != 32 && !(bitsPerPixel == 24 && bytesPerLine >= width * 4)))
         return *why = "'" + path + "' is not a 32-bit ZPixmap window dump", false;
     const std::size_t start = headerSize + std::size_t{colours} * 12;
     if (width > 8192 || height > 8192 || b.size() < start + std::size_t{bytesPerLine} * height || bytesPerLine < width * 4)
@@ -87,14 +89,21 @@ bool ReadPng(const std::string& path, gdi::Surface* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--count") {
+    if (argc >= 4 && (argc - 4) % 4 == 0 && std::string(argv[1]) == "--count") {
         gdi::Surface dump;
         std::string why;
         if (!ReadXwd(argv[3], &dump, &why)) return Fail(why);
         const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
+        auto outside = [&](int x, int y) {
+            for (int i = 4; i < argc; i += 4) {
+                const int left = std::atoi(argv[i]), top = std::atoi(argv[i + 1]);
+                if (x >= left && y >= top && x < left + std::atoi(argv[i + 2]) && y < top + std::atoi(argv[i + 3])) return false;
+            }
+            return true;
+        };
         long count = 0;
         for (int y = 0; y < dump.height; ++y)
-            for (int x = 0; x < dump.width; ++x) count += dump.Row(y)[x] == colour;
+            for (int x = 0; x < dump.width; ++x) count += dump.Row(y)[x] == colour && outside(x, y);
         std::printf("%ld\n", count);
         return 0;
     }

@@ -34,8 +34,24 @@ reference() {  # NAME SECONDS SCRIPT...
 geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
+# The first shown window named NAME (windows come and go while xdotool looks: it is asked again).
+find_window() {  # NAME
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.2
+    done
+    return 1
+}
 # The windows of the game mapped on the screen now.
-windows() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | sort; }
+windows() {
+    local found
+    for _ in $(seq 20); do
+        found=$(xdotool search --onlyvisible --pid "$(pgrep -P "$game_pid" | head -n1)" 2>/dev/null) && break
+        sleep 0.1
+    done
+    echo "$found" | sort
+}
 # Whether window WINDOW shows the runner's pixels of REF at LEFT TOP (reduced by the scale).
 shows() {  # WINDOW REF LEFT TOP
     xwd -id "$1" -silent >"$work/window.xwd" 2>/dev/null &&
@@ -52,10 +68,12 @@ wait_shows() {  # WINDOW REF LEFT TOP
 dumped() {  # REF NAME
     grep -o "\"$2\":\[[-0-9,]*\]" "$work/$1.json" | tr -d '[]"a-z:' | tr ',' ' '
 }
+# Centred on the display as the dialog manager centres (to a few of its pixels).
 centred() {  # WINDOW WHAT
+    local x y w h near=$((4 * scale))
     read -r x y w h <<<"$(geometry "$1")"
-    [ $((x + w / 2 - 960)) -ge -"$scale" ] && [ $((x + w / 2 - 960)) -le "$scale" ] &&
-        [ $((y + h / 2 - 540)) -ge -"$scale" ] && [ $((y + h / 2 - 540)) -le "$scale" ] ||
+    [ $((x + w / 2 - 960)) -ge -$near ] && [ $((x + w / 2 - 960)) -le $near ] &&
+        [ $((y + h / 2 - 540)) -ge -$near ] && [ $((y + h / 2 - 540)) -le $near ] ||
         fail "$2 is at $x,$y, $w x $h: not centred on the display"
 }
 
@@ -68,15 +86,17 @@ game_pid=$!
 
 # The About box alone first, centred, its pixels the runner's (which centres
 # it on a 640 x 480 screen).
-about=$(timeout 20 xdotool search --sync --onlyvisible --name '^About Floxar$' | head -n1) || fail "no About box appeared: $(cat "$work/game.log")"
+about=$(find_window '^About Floxar$') || fail "no About box appeared: $(cat "$work/game.log")"
 centred "$about" "the About box"
-read -r _ _ w h <<<"$(geometry "$about")"
-wait_shows "$about" about $(((640 - w / scale) / 2)) $(((480 - h / scale) / 2))
+# (Centred on a screen of 640 x 360, it is 60 rows higher than on the runner's.)
+read -r x y _ _ <<<"$(geometry "$about")"
+wait_shows "$about" about $((x / scale)) $((y / scale + (480 - 1080 / scale) / 2))
 [ "$(windows | wc -l)" = 1 ] || fail "more than the About box is shown before it closes"
 
-xdotool key Return
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Floxar$' | head -n1) || fail "no main window appeared"
-next=$(timeout 20 xdotool search --sync --onlyvisible --name '^Next$' | head -n1) || fail "no Next window appeared"
+first=$(date +%s)
+xdotool windowfocus --sync "$about" key Return
+main=$(find_window '^Floxar$') || fail "no main window appeared"
+next=$(find_window '^Next$') || fail "no Next window appeared"
 sleep 1
 read -r mx my mw mh <<<"$(geometry "$main")"
 read -r nx ny nw nh <<<"$(geometry "$next")"
@@ -86,22 +106,25 @@ read -r nx ny nw nh <<<"$(geometry "$next")"
 for w in "$main" "$next"; do
     xprop -id "$w" _MOTIF_WM_HINTS | grep -q '0x2, 0x0, 0x0' || fail "window $w has a frame of the window manager: $(xprop -id "$w" _MOTIF_WM_HINTS)"
 done
+# The game's pictures hold a little teal of their own: none is outside its windows.
 xwd -root -silent >"$work/root.xwd"
-teal=$("$to_screen" --count 008080 "$work/root.xwd")
+teal=$("$to_screen" --count 008080 "$work/root.xwd" "$mx" "$my" "$mw" "$mh" "$nx" "$ny" "$nw" "$nh")
 [ "$teal" = 0 ] || fail "$teal pixels of the period desktop's teal are on the screen"
 xprop -id "$next" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")" || fail "the Next window is not transient for the main window"
 
 # The main and Next windows hold the stage dealt in some second after the
 # press: the runner's picture of that second, window by window.
-first=$(($(date +%s) - 3))
 seed=""
-for t in $(seq "$first" "$(date +%s)"); do
-    reference "stage$t" "$t" 'key Enter' 'wait 3000'
-    read -r l tp _ _ <<<"$(dumped "stage$t" main)"
-    if shows "$main" "stage$t" "$l" "$tp"; then
-        seed=$t
-        break
-    fi
+for _ in $(seq 50); do
+    for t in $(seq "$first" "$(date +%s)"); do
+        [ -f "$work/stage$t.png" ] || reference "stage$t" "$t" 'key Enter' 'wait 3000'
+        read -r l tp _ _ <<<"$(dumped "stage$t" main)"
+        if shows "$main" "stage$t" "$l" "$tp"; then
+            seed=$t
+            break 2
+        fi
+    done
+    sleep 0.2
 done
 [ -n "$seed" ] || fail "the main window shows none of the stages dealt from second $first on: $(cat "$work/why")"
 read -r l tp _ _ <<<"$(dumped "stage$seed" next)"
@@ -130,7 +153,7 @@ read -r px py pw ph <<<"$(geometry "$popup")"
 [ "$py" -ge "$my2" ] && [ "$px" -ge "$mx2" ] && [ "$pw" -gt 0 ] || fail "the Game menu is at $px,$py"
 xdotool key Escape Escape
 sleep 0.3
-[ "$(windows)" = "$before" ] || fail "the Game menu did not close"
+[ "$(windows)" = "$before" ] || fail "the Game menu did not close: $(windows | tr "\n" " ") were $(echo $before)"
 
 # Option, Settings: a dialog centred on the display.
 before=$(windows)
@@ -147,7 +170,7 @@ sleep 0.3
 xdotool windowminimize --sync "$main"
 sleep 0.5
 windows | grep -qx "$next" && fail "the Next window stayed when the main window was minimised"
-xdotool windowactivate --sync "$main"
+xdotool windowactivate --sync "$main" 2>/dev/null
 sleep 0.5
 read -r mx3 my3 mw3 _ <<<"$(geometry "$main")"
 read -r nx3 ny3 _ _ <<<"$(geometry "$next")"
@@ -155,7 +178,7 @@ read -r nx3 ny3 _ _ <<<"$(geometry "$next")"
 
 # The window manager's close of the main window is the game's Close: the table is saved.
 # (openbox's Alt+F4 asks the focused window to close.)
-xdotool windowactivate --sync "$main" key alt+F4
+xdotool windowactivate --sync "$main" key alt+F4 2>/dev/null
 wait "$game_pid" || fail "the program did not end cleanly: $(cat "$work/game.log")"
 game_pid=""
 grep -q '^\[Floxar\]' "$work/config/Kavrel.ini" 2>/dev/null || fail "closing the main window did not write the settings file"

@@ -7,7 +7,8 @@
 # window's pixels, reduced by the scale, are the scripted runner's pixels of
 # that window; a drag of the period caption moves the main window and leaves
 # the Next window where it stood; Alt+G opens the Game menu as a window of its
-# own; Option, Settings opens a dialog centred on the display; minimise and
+# own; Option, Settings opens a dialog centred on the display; the window
+# manager's close of the help window closes it alone; minimise and
 # restore bring the Next window back beside the main window; the window
 # manager's close of the main window saves the table.
 set -euo pipefail
@@ -153,7 +154,7 @@ read -r px py pw ph <<<"$(geometry "$popup")"
 [ "$py" -ge "$my2" ] && [ "$px" -ge "$mx2" ] && [ "$pw" -gt 0 ] || fail "the Game menu is at $px,$py"
 xdotool key Escape Escape
 sleep 0.3
-[ "$(windows)" = "$before" ] || fail "the Game menu did not close: $(windows | tr "\n" " ") were $(echo $before)"
+[ "$(windows)" = "$before" ] || fail "the Game menu did not close: $(windows | tr "\n" " ") were $(echo $before); $(cat "$work/game.log")"
 
 # Option, Settings: a dialog centred on the display.
 before=$(windows)
@@ -162,8 +163,22 @@ sleep 0.5
 dialog=$(comm -13 <(echo "$before") <(windows) | head -n1)
 [ -n "$dialog" ] || fail "Option, Settings opened no window"
 centred "$dialog" "the Settings dialog"
+reference settings "$seed" 'key Enter' 'wait 3000' 'key Alt+O' 'key S' 'wait 500'
+read -r x y _ _ <<<"$(geometry "$dialog")"
+wait_shows "$dialog" settings $((x / scale)) $((y / scale + (480 - 1080 / scale) / 2))
 xdotool key Escape
 sleep 0.3
+
+# The window manager's close of the help window closes the help window alone.
+xdotool key alt+h i
+help=$(find_window '^Floxar Help$') || fail "Help, Index showed no help window"
+xdotool windowactivate --sync "$help" key alt+F4 2>/dev/null
+for _ in $(seq 50); do
+    windows | grep -qx "$help" || break
+    sleep 0.1
+done
+windows | grep -qx "$help" && fail "Alt+F4 did not close the help window"
+kill -0 "$game_pid" 2>/dev/null && windows | grep -qx "$main" || fail "closing the help window closed the game: $(cat "$work/game.log")"
 
 # Minimised to the task bar and back: the Next window goes and comes with it,
 # placed beside the main window again.

@@ -102,6 +102,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 void WriteRecording(const std::string& path, DWORD startSeconds) {
+    const backend::Backend::Extent screen = backend::Current().ScreenSize();  // the windows were placed on it
     std::string dump = GameStateJson();
     if (dump.empty() || dump.back() != '\n') dump += '\n';
     const std::string text =
@@ -113,7 +114,7 @@ void WriteRecording(const std::string& path, DWORD startSeconds) {
         "# table of best results are among them. " + path + ".json holds the state\n"
         "# the game ended in; a replay ends in the same state (add a line\n"
         "# 'end-dump FILE' to write it).\n" +
-        script::JournalText(startSeconds, journal::Recorded());
+        script::JournalText(startSeconds, journal::Recorded(), screen.width, screen.height);
     for (const auto& [file, content] : {std::pair{path, text}, std::pair{path + ".json", dump}}) {
         if (!WriteText(file, content)) Warn("cannot write the recording '" + file + "': " + std::strerror(errno));
     }

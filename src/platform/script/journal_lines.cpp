@@ -191,9 +191,15 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
     if (name == "journal" || name == "seconds") {
         c->kind = name == "journal" ? Command::Kind::JournalStart : Command::Kind::JournalEntry;
         c->entry.kind = Entry::Kind::Seconds;
-        auto s = words.size() == 2 ? Number(words[1], 0xFFFFFFFFu) : std::nullopt;
+        // A journal may name the screen it was recorded on after its seconds.
+        const bool screen = name == "journal" && words.size() == 4;
+        auto s = words.size() == 2 || screen ? Number(words[1], 0xFFFFFFFFu) : std::nullopt;
+        auto w = screen ? Number(words[2], 8192) : std::nullopt;
+        auto h = screen ? Number(words[3], 8192) : std::nullopt;
         if (!s) ok = Fail(error, std::string(name) + ": takes the clock's seconds, a whole number from 0 to 4294967295");
+        else if (screen && (!w || !h || *w < 1 || *h < 1)) ok = Fail(error, "journal: the screen's width and height are whole numbers from 1 to 8192");
         else c->number = c->entry.seconds = *s;
+        if (ok && screen) c->point = POINT{static_cast<LONG>(*w), static_cast<LONG>(*h)};
     } else if (name == "setting") {
         c->kind = Command::Kind::JournalEntry;
         ok = ParseSetting(line, words, c, error);
@@ -240,8 +246,10 @@ std::string JournalLine(const Entry& e) {
 
 namespace script {
 
-std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries) {
-    std::string text = "journal " + std::to_string(startSeconds) + "\n";
+std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries, int screenWidth, int screenHeight) {
+    std::string text = "journal " + std::to_string(startSeconds);
+    if (screenWidth != 640 || screenHeight != 480) text += " " + std::to_string(screenWidth) + " " + std::to_string(screenHeight);
+    text += "\n";
     for (const journal::Entry& e : entries) text += JournalLine(e) + "\n";
     return text;
 }

@@ -1,6 +1,7 @@
-// A journal in the scripted runner's language: `journal S` starts it (S: the
-// clock's seconds at that moment), then one line for each thing the program
-// took, in order:
+// A journal in the scripted runner's language: `journal S [W H]` starts it
+// (S: the clock's seconds at that moment; W x H: the screen it was recorded
+// on, when not 640 x 480: a replay places the windows on the same), then one
+// line for each thing the program took, in order:
 //   seconds S                    the game read the clock's seconds: S
 //   setting SECTION KEY=VALUE    the game read a setting (KEY alone: not set)
 //   at MS tick ID                the loop handed out timer ID's tick at MS
@@ -38,6 +39,7 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
 std::string JournalLine(const journal::Entry& entry);
 
 // A whole journal: its `journal` line, then a line for each entry.
-std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries);
+// The screen's size is written when it is not the period's 640 x 480.
+std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries, int screenWidth = 640, int screenHeight = 480);
 
 }  // namespace script

@@ -429,7 +429,7 @@ private:
         }
         SDL_Rect display;
         if (SDL_GetDisplayBounds(0, &display) != 0) return;
-        backdrop_ = SDL_CreateWindow("Floxar", display.x, display.y, display.w, display.h,
+        backdrop_ = SDL_CreateWindow("", display.x, display.y, display.w, display.h,
                                      SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN);
         if (backdrop_ == nullptr) return;
         if (SDL_Surface* surface = SDL_GetWindowSurface(backdrop_)) {

@@ -9,8 +9,9 @@
 # the Next window where it stood; Alt+G opens the Game menu as a window of its
 # own; Option, Settings opens a dialog centred on the display; the window
 # manager's close of the help window closes it alone; minimise and
-# restore bring the Next window back beside the main window; the window
-# manager's close of the main window saves the table.
+# restore bring the Next window back beside the main window; a click on the
+# Next window activates it; away from the game's windows the game stands
+# still; the window manager's close of the main window saves the table.
 set -euo pipefail
 screen_size=1920x1080
 . "$(dirname "$0")/lib/virtual_desktop.sh"
@@ -190,6 +191,18 @@ sleep 0.5
 read -r mx3 my3 mw3 _ <<<"$(geometry "$main")"
 read -r nx3 ny3 _ _ <<<"$(geometry "$next")"
 [ "$nx3,$ny3" = "$((mx3 + mw3)),$my3" ] || fail "restored, the Next window ($nx3,$ny3) is not beside the main window ($mx3,$my3)"
+
+# A click on the Next window makes it the active one (its caption turns the
+# active blue), as it always did; the game's focus stays the game's.
+xwd -id "$next" -silent >"$work/next.xwd"
+[ "$("$to_screen" --count 000080 "$work/next.xwd")" = 0 ] || fail "the Next window's caption is active before the click"
+xdotool mousemove $((nx3 + 80)) $((ny3 + 300)) click 1
+sleep 0.5
+xwd -id "$next" -silent >"$work/next.xwd"
+[ "$("$to_screen" --count 000080 "$work/next.xwd")" -gt 1000 ] || fail "a click on the Next window did not make it active"
+
+# Away from the game's windows the game stands still, until one of them has the keyboard again.
+stands_still_away "$main" xdotool windowactivate --sync "$main"
 
 # The window manager's close of the main window is the game's Close: the table is saved.
 # (openbox's Alt+F4 asks the focused window to close.)

@@ -58,3 +58,25 @@ find_dealt_stage() {  # FIRST [SHOWS ARGUMENTS...]
     done
     fail "the window never showed the first stage of a second from $first on: $(cat "$work/why")"
 }
+
+# Away from the game the game stands still: the liquids let loose by A stop
+# where they are in WINDOW while the root window has the keyboard, and run on
+# once COMMAND (given the keyboard back to the game) has run.
+stands_still_away() {  # WINDOW COMMAND...
+    local window=$1 moved=""
+    shift
+    xdotool key a
+    xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')"
+    sleep 0.5
+    xwd -id "$window" -silent >"$work/away1.xwd"
+    sleep 2
+    xwd -id "$window" -silent >"$work/away2.xwd"
+    cmp -s "$work/away1.xwd" "$work/away2.xwd" || fail "the game went on while another window had the focus"
+    "$@"
+    for _ in $(seq 50); do
+        sleep 0.2
+        xwd -id "$window" -silent >"$work/back.xwd"
+        cmp -s "$work/away2.xwd" "$work/back.xwd" || { moved=1; break; }
+    done
+    [ -n "$moved" ] || fail "the liquids did not run on when the game got the focus back"
+}

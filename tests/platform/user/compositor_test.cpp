@@ -33,7 +33,23 @@ public:
     std::uint32_t lastPixel = 0;
 };
 
-class Compositor : public UserTest {
+// A back end that shows each top-level window on its own, on an 800 x 600 display.
+class WindowsRecorder : public PresentRecorder {
+public:
+    Extent ScreenSize() const override { return Extent{800, 600}; }
+    bool ShowsWindows() const override { return true; }
+    void Present(const gdi::Surface&, const std::vector<RECT>&) override { ADD_FAILURE() << "the screen image is never composed"; }
+    void PresentWindows(const std::vector<backend::TopLevel>& windows, const std::vector<RECT>& dirty) override {
+        shown = windows;
+        lastDirty = dirty;
+    }
+    std::vector<backend::TopLevel> shown;
+    std::vector<RECT> lastDirty;
+};
+
+// The window manager's tests with `recorder` as the back end.
+template <class Recorder>
+class OnBackEnd : public UserTest {
 protected:
     void SetUp() override {
         UserTest::SetUp();
@@ -43,8 +59,10 @@ protected:
         UserTest::TearDown();
         backend::SetBackend(&backend::Headless());
     }
-    PresentRecorder recorder;
+    Recorder recorder;
 };
+
+class Compositor : public OnBackEnd<PresentRecorder> {};
 
 TEST_F(Compositor, TheBackEndIsShownOnlyWhatChangedAndOnlyWhenTheProgramWaits) {
     HWND w = Top(WS_POPUP | WS_VISIBLE, {100, 100, 200, 150});
@@ -102,38 +120,13 @@ TEST_F(Compositor, TheCursorIsDrawnWithItsMasksWhenAsked) {
     DestroyCursor(c);
 }
 
-// A back end that shows each top-level window on its own, on an 800 x 600 display.
-class WindowsRecorder : public PresentRecorder {
-public:
-    Extent ScreenSize() const override { return Extent{800, 600}; }
-    bool ShowsWindows() const override { return true; }
-    void Present(const gdi::Surface&, const std::vector<RECT>&) override { ADD_FAILURE() << "the screen image is never composed"; }
-    void PresentWindows(const std::vector<backend::TopLevel>& windows, const std::vector<RECT>& dirty) override {
-        shown = windows;
-        lastDirty = dirty;
-        ++calls;
-    }
-    std::vector<backend::TopLevel> shown;
-    std::vector<RECT> lastDirty;
-    int calls = 0;
-};
-
-class WindowsOnTheirOwn : public UserTest {
+class WindowsOnTheirOwn : public OnBackEnd<WindowsRecorder> {
 protected:
-    void SetUp() override {
-        UserTest::SetUp();
-        backend::SetBackend(&recorder);
-    }
-    void TearDown() override {
-        UserTest::TearDown();
-        backend::SetBackend(&backend::Headless());
-    }
     const backend::TopLevel* Shown(std::uint32_t id) const {
         for (const auto& t : recorder.shown)
             if (t.id == id) return &t;
         return nullptr;
     }
-    WindowsRecorder recorder;
 };
 
 TEST_F(WindowsOnTheirOwn, EachVisibleTopLevelWindowIsHandedOverWithItsOwnPixelsKindAndCaption) {

@@ -658,9 +658,9 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
         const int scale = ChosenScale(options, options.fitWidth, options.fitHeight, 0);
         // Closing a window is the game's business, not the end of the program.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        // A window shown takes the keyboard only when the game makes it active
-        // (NativeWindows raises it then), not because it was shown.
-        SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+        // A click that brings one of the game's windows the focus is a click
+        // in it as well: the window system activates the window it lands on.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         auto desktop = std::make_unique<Desktop>(std::make_unique<NativeWindows>(UsableArea(), scale), options.icon);
         if (options.fullscreen) desktop->StartFullscreen();
         return desktop;

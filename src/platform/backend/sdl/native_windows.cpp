@@ -58,13 +58,13 @@ NativeWindows::~NativeWindows() {
 
 NativeWindows::Native* NativeWindows::Find(std::uint32_t id) {
     for (Native& n : natives_)
-        if (n.id == id) return &n;
+        if (!n.gone && n.id == id) return &n;
     return nullptr;
 }
 
 const NativeWindows::Native* NativeWindows::FindSdl(Uint32 sdlWindow) const {
     for (const Native& n : natives_)
-        if (SDL_GetWindowID(n.window) == sdlWindow) return &n;
+        if (!n.gone && SDL_GetWindowID(n.window) == sdlWindow) return &n;
     return nullptr;
 }
 
@@ -124,6 +124,12 @@ void NativeWindows::Paint(Native& n, const TopLevel& t, const RECT& area) {
 }
 
 void NativeWindows::Present(const std::vector<TopLevel>& windows, const std::vector<RECT>& dirty) {
+    // Windows hidden at the last present go now. Destroyed at once, one could
+    // still be the window another thread of SDL wakes this one through (a
+    // sound device that ran dry) and the X server would refuse the message.
+    for (auto it = natives_.rbegin(); it != natives_.rend(); ++it)
+        if (it->gone) SDL_DestroyWindow(it->window);
+    std::erase_if(natives_, [](const Native& n) { return n.gone; });
     for (Native& n : natives_) n.seen = false;
     std::vector<std::uint32_t> order;
     order.reserve(windows.size());
@@ -199,10 +205,12 @@ void NativeWindows::Present(const std::vector<TopLevel>& windows, const std::vec
         if (t.active && (!n->active || fresh) && !n->hidden && !t.minimised) SDL_RaiseWindow(n->window);
         n->active = t.active;
     }
-    // Gone: hidden or destroyed by the game. Owned windows go before their owners.
-    for (auto it = natives_.rbegin(); it != natives_.rend(); ++it)
-        if (!it->seen) SDL_DestroyWindow(it->window);
-    std::erase_if(natives_, [](const Native& n) { return !n.seen; });
+    // Gone: hidden or destroyed by the game; taken off the screen now, destroyed at the next present.
+    for (Native& n : natives_) {
+        if (n.seen) continue;
+        SDL_HideWindow(n.window);
+        n.hidden = n.gone = true;
+    }
     std::stable_sort(natives_.begin(), natives_.end(), [&order](const Native& a, const Native& b) {
         return std::find(order.begin(), order.end(), a.id) < std::find(order.begin(), order.end(), b.id);
     });
@@ -236,7 +244,7 @@ std::optional<POINT> NativeWindows::Moved(Uint32 sdlWindow) {
 std::uint32_t NativeWindows::MinimisedByDesktop(Uint32 sdlWindow, bool minimised) {
     for (Native& n : natives_) {
         if (SDL_GetWindowID(n.window) != sdlWindow) continue;
-        if (n.kind != TopLevel::Kind::Main || n.shownMinimised == minimised) return 0;
+        if (n.gone || n.kind != TopLevel::Kind::Main || n.shownMinimised == minimised) return 0;
         n.shownMinimised = minimised;
         return n.id;
     }

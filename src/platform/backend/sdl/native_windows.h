@@ -76,6 +76,7 @@ private:
         bool hidden = true;  // not mapped: before its first picture, or with its minimised owner
         std::string title;
         bool seen = false;  // in the latest list
+        bool gone = false;  // hidden for good, destroyed at the next present
     };
 
     Native* Find(std::uint32_t id);

@@ -92,9 +92,15 @@ TEST_F(NativeWindowsTest, EachWindowStandsAtItsPlaceTimesTheScaleWithItsPixelsIn
     natives->Present({Main(), Next()}, {RECT{8, 5, 9, 6}});
     EXPECT_EQ(Pixel(m, 2, 2), 0xFFFFFFu);
 
-    // A window no longer in the list is gone.
+    // A window no longer in the list is gone from the screen at once, and
+    // from SDL at the next present.
+    SDL_Window* wasNext = n;
     natives->Present({Main()}, {});
     EXPECT_EQ(Shown(*natives, 2), nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(wasNext) & SDL_WINDOW_HIDDEN);
+    const Uint32 nextId = SDL_GetWindowID(wasNext);
+    natives->Present({Main()}, {});
+    EXPECT_EQ(SDL_GetWindowFromID(nextId), nullptr);
 }
 
 TEST_F(NativeWindowsTest, PointsMovesAndTheCaptionAreTheGamesOwn) {

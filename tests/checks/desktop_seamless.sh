@@ -197,8 +197,11 @@ read -r nx3 ny3 _ _ <<<"$(geometry "$next")"
 xwd -id "$next" -silent >"$work/next.xwd"
 [ "$("$to_screen" --count 000080 "$work/next.xwd")" = 0 ] || fail "the Next window's caption is active before the click"
 xdotool mousemove $((nx3 + 80)) $((ny3 + 300)) click 1
-sleep 0.5
-xwd -id "$next" -silent >"$work/next.xwd"
+for _ in $(seq 50); do
+    sleep 0.1
+    xwd -id "$next" -silent >"$work/next.xwd"
+    [ "$("$to_screen" --count 000080 "$work/next.xwd")" -gt 1000 ] && break
+done
 [ "$("$to_screen" --count 000080 "$work/next.xwd")" -gt 1000 ] || fail "a click on the Next window did not make it active"
 
 # Away from the game's windows the game stands still, until one of them has the keyboard again.

@@ -73,6 +73,40 @@ void QuietAlsa() {
     dlclose(alsa);
 }
 
+// SDL wakes the thread waiting for events from another thread (a sound device
+// that ran dry) with a message to its newest window, over a connection of its
+// own. When the game has just let that window go (a menu closed), the X
+// server refuses the message to a window that is no more, and Xlib's default
+// handler would end the program for it; the waiting thread is awake anyway.
+// Every other error goes to the handler that was there. Taken from the Xlib
+// SDL loaded, as for ALSA: nothing is loaded here that was not there.
+// (Xlib's header is not included: its macros would name half of this file.)
+struct XErrorEvent {  // Xlib's, as far as it is read here
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+using XErrorHandler = int (*)(void*, XErrorEvent*);
+XErrorHandler xErrorsBefore = nullptr;
+
+int IgnoreWakeToGoneWindow(void* display, XErrorEvent* error) {
+    constexpr unsigned char kBadWindow = 3, kSendEvent = 25;
+    if (error->error_code == kBadWindow && error->request_code == kSendEvent) return 0;
+    return xErrorsBefore ? xErrorsBefore(display, error) : 0;
+}
+
+void SurviveWakeToGoneWindow() {
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) xErrorsBefore = set(IgnoreWakeToGoneWindow);
+    dlclose(xlib);
+}
+
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -656,6 +690,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options.boxed && driver == "x11" && options.fitWidth > 0 && options.fitHeight > 0) {
         const int scale = ChosenScale(options, options.fitWidth, options.fitHeight, 0);
+        SurviveWakeToGoneWindow();
         // Closing a window is the game's business, not the end of the program.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         // A click that brings one of the game's windows the focus is a click

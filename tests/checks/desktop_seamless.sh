@@ -15,6 +15,7 @@
 set -euo pipefail
 screen_size=1920x1080
 . "$(dirname "$0")/lib/virtual_desktop.sh"
+trap 'fail "the command at line $LINENO failed: $(cat "$work/game.log" 2>/dev/null)"' ERR
 command -v openbox >/dev/null || { echo "SKIPPED: openbox is missing (./dev installs it): the game's windows need a window manager to move them"; exit 77; }
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

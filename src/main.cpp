@@ -27,6 +27,7 @@
 #include "platform/win.h"
 #include "shell/command_line.h"
 #include "shell/commands.h"
+#include "shell/main_window.h"
 #include "shell/script_dump.h"
 #include "shell/settings_file.h"
 #include "shell/startup.h"
@@ -129,6 +130,7 @@ backend::DesktopOptions WindowOptions(const Options& options) {
     window.scale = options.scale;
     window.fullscreen = options.fullscreen;
     window.icon = [] { return user::IconPixels(LoadIcon(ProgramInstance(), IDI_FLOXAR)); };
+    window.displayLost = SaveResultsWithoutWindows;
     // What must be seen whole at the scale chosen: the main window (506 x 344)
     // with the Next window (58 x 181) beside it.
     window.fitWidth = 506 + 58;
@@ -203,6 +205,15 @@ int main(int argc, char** argv) {
         }
         dir = dir.lexically_normal();
         if (!dir.has_filename()) dir = dir.parent_path();  // "DIR/" names DIR
+        // One not there yet is made at the first write; anything but a folder
+        // in its place, or in the place of a parent, would only fail every save.
+        std::filesystem::path there = dir;
+        while (!std::filesystem::exists(std::filesystem::status(there, failed)) && there.has_relative_path()) there = there.parent_path();
+        if (!std::filesystem::is_directory(std::filesystem::status(there, failed))) {
+            Warn("bad --config-dir '" + *options.configDir + "': " + (there == dir ? std::string("it") : there.string()) +
+                 " is not a directory");
+            return 2;
+        }
         kernel::SetConfigDirectory(dir.string());
     }
     if (options.headless) {

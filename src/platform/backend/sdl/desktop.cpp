@@ -9,10 +9,12 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -104,6 +106,42 @@ void SurviveWakeToGoneWindow() {
     if (xlib == nullptr) return;
     using SetHandler = XErrorHandler (*)(XErrorHandler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) xErrorsBefore = set(IgnoreWakeToGoneWindow);
+    dlclose(xlib);
+}
+
+// Xlib's own handler of a broken display connection ends the program at once,
+// before anything could be saved. Ours lets the program save first, says why
+// it ends, and ends: Xlib allows no return.
+struct DisplayLoss {
+    std::function<void()> lastWords;
+    std::string display;
+};
+DisplayLoss& Loss() {
+    static DisplayLoss loss;
+    return loss;
+}
+
+int OnDisplayLost(void*) {
+    std::fprintf(stderr, "floxar: the connection to the X display %s was lost (the X server ended or went away); the game ends\n",
+                 Loss().display.c_str());
+    if (Loss().lastWords) Loss().lastWords();
+    std::fflush(stderr);
+    _exit(1);
+}
+
+// Only an X11 window has such a connection; the handler is set in the Xlib SDL loaded.
+void WatchDisplay(std::function<void()> lastWords) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+        const char* name = std::getenv("DISPLAY");
+        Loss() = DisplayLoss{std::move(lastWords), name ? name : ""};
+        set(OnDisplayLost);
+    }
     dlclose(xlib);
 }
 
@@ -691,6 +729,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
     if (!options.boxed && driver == "x11" && options.fitWidth > 0 && options.fitHeight > 0) {
         const int scale = ChosenScale(options, options.fitWidth, options.fitHeight, 0);
         SurviveWakeToGoneWindow();
+        WatchDisplay(options.displayLost);
         // Closing a window is the game's business, not the end of the program.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         // A click that brings one of the game's windows the focus is a click
@@ -726,6 +765,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
         SDL_Quit();
         return nullptr;
     }
+    WatchDisplay(options.displayLost);
     return std::make_unique<Desktop>(window, scale, options.icon);
 }
 

@@ -129,22 +129,29 @@ stop() {  # a program held up by a dialog is not waited for
 # --- Floxar -----------------------------------------------------------------
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
+# The game's windows as windows of the desktop (the default), then the box.
+row "Floxar exec to first frame, windows (--scale 3)" "$(first_frames floxar_windows "$floxar" --seamless --scale 3)" "goal < 150 ms"
+launch floxar_windows3 "$floxar" --seamless --scale 3
+xdotool windowfocus --sync "$window" key Return  # closes the About box: the first stage is dealt
+sleep 3
+row "Floxar playing, normal speed, windows (--scale 3)" "$(cpu_percent "$pid" "$play")" "goal < 0.5 %"
+stop "$pid"
 for scale in 1 2 4; do
-    [ "$scale" -eq 2 ] && row "Floxar exec to first frame (--scale 2)" "$(first_frames floxar "$floxar" --scale 2)" "goal < 150 ms"
-    launch "floxar$scale" "$floxar" --scale "$scale"
+    [ "$scale" -eq 2 ] && row "Floxar exec to first frame (--boxed --scale 2)" "$(first_frames floxar "$floxar" --boxed --scale 2)" "goal < 150 ms"
+    launch "floxar$scale" "$floxar" --boxed --scale "$scale"
     if [ "$scale" -eq 2 ]; then
         settled=$(settle "$pid")
         row "Floxar wake-ups, About box, sound on" "$(wakes "$pid" "$idle") / ${idle} s" "goal 0 (sound let go after $settled)"
     fi
     xdotool windowfocus --sync "$window" key Return  # closes the About box: the first stage is dealt
     sleep 3                                           # its pieces fly in
-    row "Floxar playing, normal speed (--scale $scale)" "$(cpu_percent "$pid" "$play")" "goal <= 0.5 % at 2, below the peer"
+    row "Floxar playing, normal speed (--boxed --scale $scale)" "$(cpu_percent "$pid" "$play")" "goal <= 0.5 % at 2, below the peer"
     if [ "$scale" -eq 2 ]; then
         xdotool key a
-        row "Floxar playing, accelerated (--scale 2)" "$(cpu_percent "$pid" "$play")" "goal < 3 %"
-        row "Floxar peak RSS (--scale 2)" "$(peak_mb "$pid")" "goal < 30 MB"
+        row "Floxar playing, accelerated (--boxed --scale 2)" "$(cpu_percent "$pid" "$play")" "goal < 3 %"
+        row "Floxar peak RSS (--boxed --scale 2)" "$(peak_mb "$pid")" "goal < 30 MB"
         stop "$pid"
-        launch floxar_idle "$floxar" --scale 2
+        launch floxar_idle "$floxar" --boxed --scale 2
         xdotool windowfocus --sync "$window" key Return
         sleep 3
         xdotool key Escape

@@ -14,7 +14,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
 export DISPLAY=:$(cat "$work/display")
-XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$build/floxar" --scale 2 &
+XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$build/floxar" --boxed --scale 2 &
 game=$!
 sleep 3
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

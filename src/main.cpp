@@ -41,10 +41,14 @@ constexpr const char* kUsage =
     "\n"
     "  --help                   show this text and exit\n"
     "  --version                show the release (the About box keeps the original's)\n"
-    "  --scale N                show the 640 x 480 screen N times as large (1 to 8)\n"
+    "  --scale N                show the game's windows N times as large (1 to 8)\n"
     "  --fullscreen             start in fullscreen (F11 or Alt+Enter toggles it)\n"
-    "                           without these the window opens as the last run left\n"
-    "                           it; given, they hold for this run and are not kept\n"
+    "                           without these the game opens as the last run left it;\n"
+    "                           given, they hold for this run and are not kept\n"
+    "  --boxed                  show the whole 640 x 480 screen of the time in one\n"
+    "                           window, as this run and the next ones do\n"
+    "  --seamless               show each of the game's windows as a window of the\n"
+    "                           desktop (the default), from this run on\n"
     "  --config-dir DIR         keep Kavrel.ini in DIR\n"
     "  --record FILE            record the game: at the end FILE holds a script that\n"
     "                           replays it exactly (--headless --script FILE) and\n"
@@ -101,6 +105,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 void WriteRecording(const std::string& path, DWORD startSeconds) {
+    const backend::Backend::Extent screen = backend::Current().ScreenSize();  // the windows were placed on it
     std::string dump = GameStateJson();
     if (dump.empty() || dump.back() != '\n') dump += '\n';
     const std::string text =
@@ -112,7 +117,7 @@ void WriteRecording(const std::string& path, DWORD startSeconds) {
         "# table of best results are among them. " + path + ".json holds the state\n"
         "# the game ended in; a replay ends in the same state (add a line\n"
         "# 'end-dump FILE' to write it).\n" +
-        script::JournalText(startSeconds, journal::Recorded());
+        script::JournalText(startSeconds, journal::Recorded(), screen.width, screen.height);
     for (const auto& [file, content] : {std::pair{path, text}, std::pair{path + ".json", dump}}) {
         if (!WriteText(file, content)) Warn("cannot write the recording '" + file + "': " + std::strerror(errno));
     }
@@ -137,17 +142,30 @@ HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{
 #ifdef FLOXAR_HAVE_SDL
 // The window as the player left it, where the command line does not say.
 backend::DesktopOptions WindowOptions(const Options& options) {
-    backend::DesktopOptions window{options.scale, false, options.fullscreen,
-                                   [] { return user::IconPixels(LoadIcon(ProgramInstance(), IDI_FLOXAR)); },
-                                   SaveResultsWithoutWindows};
+    backend::DesktopOptions window;
+    window.scale = options.scale;
+    window.fullscreen = options.fullscreen;
+    window.icon = [] { return user::IconPixels(LoadIcon(ProgramInstance(), IDI_FLOXAR)); };
+    window.displayLost = SaveResultsWithoutWindows;
+    // What must be seen whole at the scale chosen: the main window (506 x 344)
+    // with the Next window (58 x 181) beside it.
+    window.fitWidth = 506 + 58;
+    window.fitHeight = 344;
     char text[16];
+    if (options.boxed) {
+        window.boxed = *options.boxed;
+    } else {
+        GetPrivateProfileString("Floxar", "Boxed", "Off", text, sizeof text, SETTINGS_FILE);
+        window.boxed = std::strcmp(text, "On") == 0;
+    }
     if (options.scale == 0) {
         GetPrivateProfileString("Floxar", "Scale", "", text, sizeof text, SETTINGS_FILE);
         // Only 1 to 8 as written; anything else leaves the scale to the display.
         if (text[0] >= '1' && text[0] <= '8' && text[1] == '\0') window.scale = text[0] - '0';
         window.fitScale = true;
     }
-    if (!options.fullscreen) {
+    // A scale given asks for a window, whatever the last run ended in.
+    if (!options.fullscreen && options.scale == 0) {
         GetPrivateProfileString("Floxar", "Fullscreen", "Off", text, sizeof text, SETTINGS_FILE);
         window.fullscreen = std::strcmp(text, "On") == 0;
     }
@@ -158,6 +176,7 @@ backend::DesktopOptions WindowOptions(const Options& options) {
 void RememberWindow(const Options& options, const backend::DesktopBackend& desktop) {
     if (options.scale == 0) WritePrivateProfileString("Floxar", "Scale", std::to_string(desktop.WindowScale()).c_str(), SETTINGS_FILE);
     if (!options.fullscreen) WritePrivateProfileString("Floxar", "Fullscreen", desktop.Fullscreen() ? "On" : "Off", SETTINGS_FILE);
+    if (options.boxed) WritePrivateProfileString("Floxar", "Boxed", *options.boxed ? "On" : "Off", SETTINGS_FILE);
 }
 #endif
 

@@ -1,9 +1,14 @@
-// floxar-xwd_screen DUMP.xwd SCALE OUT.png [REF.png CURSOR_X CURSOR_Y]
+// floxar-xwd_screen DUMP.xwd SCALE OUT.png [REF.png CURSOR_X CURSOR_Y [LEFT TOP]]
 // Turns an X window dump (xwd -id) of the game's window back into the
 // 640 x 480 screen it shows: the dump must be exactly SCALE times as large and
 // every SCALE x SCALE block one colour. With REF.png (a screenshot of the
 // scripted runner) the screen must match it pixel for pixel, except the 32 x 32
 // squares around the cursor (the runner draws it; the window dump does not).
+// With LEFT TOP the dump is one of the game's windows shown on its own, of
+// any size: it must match the part of REF.png whose top left is (LEFT, TOP).
+// floxar-xwd_screen --count RRGGBB DUMP.xwd [LEFT TOP WIDTH HEIGHT]... prints how
+// many pixels of the dump (of the whole screen, say) are of that colour,
+// outside the rectangles given (the game's windows, say).
 // Exit status 0 when all holds, 1 with the reason otherwise, 2 for bad usage.
 #include <png.h>
 
@@ -50,7 +55,8 @@ bool ReadXwd(const std::string& path, gdi::Surface* out, std::string* why) {
     const std::uint32_t headerSize = field(0), version = field(1), format = field(2), width = field(4), height = field(5);
     const std::uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
     const std::uint32_t red = field(14), green = field(15), blue = field(16), colours = field(19);
-    if (version != 7 || format != 2 || bitsPerPixel != 32)
+    // A dump of the root window may say 24 bits while its rows hold 32 to a pixel.
+    if (version != 7 || format != 2 || (bitsPerPixel != 32 && !(bitsPerPixel == 24 && bytesPerLine >= width * 4)))
         return *why = "'" + path + "' is not a 32-bit ZPixmap window dump", false;
     const std::size_t start = headerSize + std::size_t{colours} * 12;
     if (width > 8192 || height > 8192 || b.size() < start + std::size_t{bytesPerLine} * height || bytesPerLine < width * 4)
@@ -83,19 +89,39 @@ bool ReadPng(const std::string& path, gdi::Surface* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && (argc - 4) % 4 == 0 && std::string(argv[1]) == "--count") {
+        gdi::Surface dump;
+        std::string why;
+        if (!ReadXwd(argv[3], &dump, &why)) return Fail(why);
+        const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
+        auto outside = [&](int x, int y) {
+            for (int i = 4; i < argc; i += 4) {
+                const int left = std::atoi(argv[i]), top = std::atoi(argv[i + 1]);
+                if (x >= left && y >= top && x < left + std::atoi(argv[i + 2]) && y < top + std::atoi(argv[i + 3])) return false;
+            }
+            return true;
+        };
+        long count = 0;
+        for (int y = 0; y < dump.height; ++y)
+            for (int x = 0; x < dump.width; ++x) count += dump.Row(y)[x] == colour && outside(x, y);
+        std::printf("%ld\n", count);
+        return 0;
+    }
     const int scale = argc >= 4 ? std::atoi(argv[2]) : 0;
-    if ((argc != 4 && argc != 7) || scale < 1 || scale > 8) {
-        std::fprintf(stderr, "usage: floxar-xwd_screen DUMP.xwd SCALE OUT.png [REF.png CURSOR_X CURSOR_Y]\n");
+    if ((argc != 4 && argc != 7 && argc != 9) || scale < 1 || scale > 8) {
+        std::fprintf(stderr, "usage: floxar-xwd_screen DUMP.xwd SCALE OUT.png [REF.png CURSOR_X CURSOR_Y [LEFT TOP]]\n");
         return 2;
     }
+    const bool oneWindow = argc == 9;
     gdi::Surface dump;
     std::string why;
     if (!ReadXwd(argv[1], &dump, &why)) return Fail(why);
-    if (dump.width != kWidth * scale || dump.height != kHeight * scale)
+    if (oneWindow ? dump.width % scale != 0 || dump.height % scale != 0 : dump.width != kWidth * scale || dump.height != kHeight * scale)
         return Fail("the window is " + std::to_string(dump.width) + " x " + std::to_string(dump.height) + ", not " +
-                    std::to_string(kWidth * scale) + " x " + std::to_string(kHeight * scale));
+                    (oneWindow ? "a multiple of the scale" : std::to_string(kWidth * scale) + " x " + std::to_string(kHeight * scale)));
+    const int width = dump.width / scale, height = dump.height / scale;
     gdi::Surface screen;
-    screen.Resize(kWidth, kHeight);
+    screen.Resize(width, height);
     for (int y = 0; y < dump.height; ++y)
         for (int x = 0; x < dump.width; ++x) {
             const std::uint32_t block = dump.Row(y / scale * scale)[x / scale * scale];
@@ -110,12 +136,16 @@ int main(int argc, char** argv) {
     gdi::Surface ref;
     if (!ReadPng(argv[4], &ref) || ref.width != kWidth || ref.height != kHeight)
         return Fail(std::string("'") + argv[4] + "' is not a 640 x 480 PNG");
+    const int left = oneWindow ? std::atoi(argv[7]) : 0, top = oneWindow ? std::atoi(argv[8]) : 0;
+    if (left < 0 || top < 0 || left + width > kWidth || top + height > kHeight)
+        return Fail("the window does not lie inside '" + std::string(argv[4]) + "' at (" + std::to_string(left) + ", " + std::to_string(top) + ")");
     const int cursorX = std::atoi(argv[5]), cursorY = std::atoi(argv[6]);
     int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const bool nearCursor = x >= cursorX - 32 && x < cursorX + 32 && y >= cursorY - 32 && y < cursorY + 32;
-            if (nearCursor || screen.Row(y)[x] == ref.Row(y)[x]) continue;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int sx = left + x, sy = top + y;
+            const bool nearCursor = sx >= cursorX - 32 && sx < cursorX + 32 && sy >= cursorY - 32 && sy < cursorY + 32;
+            if (nearCursor || screen.Row(y)[x] == ref.Row(sy)[sx]) continue;
             if (differing++ == 0) firstX = x, firstY = y;
         }
     if (differing > 0)

@@ -37,6 +37,8 @@ Options ParseCommandLine(int argc, const char* const* argv) {
             o.headless = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--boxed" || arg == "--seamless") {
+            o.boxed = arg == "--boxed";
         } else if (auto script = OptionValue("--script", argc, argv, &i)) {
             if (!*script || script->value().empty()) {
                 o.warnings.push_back("--script needs a FILE");

@@ -37,7 +37,7 @@ reference about 0 'wait 500'
 # At its own size first: the screen image shown as it is, through the
 # window's surface rather than a GPU stack.
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config1" ASAN_OPTIONS=detect_leaks=0 \
-    timeout 60 "$floxar" --scale 1 >"$work/game1.log" 2>&1 &
+    timeout 60 "$floxar" --boxed --scale 1 >"$work/game1.log" 2>&1 &
 game_pid=$!
 window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game1.log")"
 scale=1
@@ -51,7 +51,7 @@ game_pid=""
 scale=2
 
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
-    timeout 120 "$floxar" --scale 2 >"$work/game.log" 2>&1 &
+    timeout 120 "$floxar" --boxed --scale 2 >"$work/game.log" 2>&1 &
 game_pid=$!
 window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
 
@@ -82,24 +82,8 @@ read -r x y <<<"$square"
 xdotool mousemove --window "$window_id" $((x * 2)) $((y * 2)) click 1
 wait_for "click$seed" "$x" "$y"
 
-# Away from the window the game stands still: the liquids let loose by A stop
-# where they are until the window has the keyboard again.
-root=$(xwininfo -root | awk '/Window id/ {print $4}')
-xdotool key a
-xdotool windowfocus "$root"
-sleep 0.5
-xwd -id "$window_id" -silent >"$work/away1.xwd"
-sleep 2
-xwd -id "$window_id" -silent >"$work/away2.xwd"
-cmp -s "$work/away1.xwd" "$work/away2.xwd" || fail "the game went on while the window had lost the focus"
-xdotool windowfocus --sync "$window_id"
-moved=""
-for _ in $(seq 50); do
-    sleep 0.2
-    xwd -id "$window_id" -silent >"$work/back.xwd"
-    cmp -s "$work/away2.xwd" "$work/back.xwd" || { moved=1; break; }
-done
-[ -n "$moved" ] || fail "the liquids did not run on when the window got the focus back"
+# Away from the window the game stands still until the window has the keyboard again.
+stands_still_away "$window_id" xdotool windowfocus --sync "$window_id"
 
 # SIGTERM reaches the program as SDL's quit request, the event the window's
 # close button sends (there is no window manager here to press it).

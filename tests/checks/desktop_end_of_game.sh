@@ -17,7 +17,7 @@ keys() { xdotool key --delay 120 "$@"; }
 play_to_the_name() {  # CONFIG
     mkdir -p "$1"
     LD_PRELOAD="$preload" FLOXAR_TEST_SECONDS=700000000 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$1" \
-        ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 timeout 120 "$floxar" --scale 1 >"$1.log" 2>&1 &
+        ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 timeout 120 "$floxar" --boxed --scale 1 >"$1.log" 2>&1 &
     game_pid=$!
     window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$1.log")"
     xdotool windowfocus --sync "$window_id" 2>/dev/null || true

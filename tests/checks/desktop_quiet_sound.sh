@@ -15,7 +15,7 @@ pcm.!default {
 }
 ALSA
 HOME="$work/home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=alsa XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
-    timeout 60 "$floxar" --scale 1 >"$work/out.log" 2>"$work/err.log" &
+    timeout 60 "$floxar" --boxed --scale 1 >"$work/out.log" 2>"$work/err.log" &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/err.log")"
 # The About box goes, the main window takes the focus and asks for the device,

@@ -10,7 +10,7 @@ set -euo pipefail
 
 mkdir -p "$work/config"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
-    timeout 120 "$floxar" --scale 2 --record "$work/game.txt" >"$work/game.log" 2>&1 &
+    timeout 120 "$floxar" --boxed --scale 2 --record "$work/game.txt" >"$work/game.log" 2>&1 &
 game_pid=$!
 window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
 for _ in $(seq 50); do

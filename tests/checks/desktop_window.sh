@@ -17,7 +17,7 @@ run() {  # ACTION ARGS...
     local action=$1
     shift
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
-        timeout 60 "$floxar" "$@" >"$work/game.log" 2>&1 &
+        timeout 60 "$floxar" --boxed "$@" >"$work/game.log" 2>&1 &
     game_pid=$!
     window=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
     "$action" "$window"

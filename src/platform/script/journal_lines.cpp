@@ -137,9 +137,29 @@ bool ParseInput(std::string_view what, const std::vector<std::string_view>& args
         in.character = *ch;
         return true;
     }
-    if (what == "focus-lost" || what == "focus-gained" || what == "close") {
-        in.kind = what == "focus-lost" ? K::FocusLost : what == "focus-gained" ? K::FocusGained : K::CloseRequest;
+    // A window the desktop names (its id) is optional for these two.
+    auto window = [&](std::size_t at) {
+        auto id = Number(args[at], 0xFFFFFFFFu);
+        if (!id) return Fail(error, "at: " + std::string(what) + ": '" + std::string(args[at]) + "' is not a window's id");
+        in.window = *id;
+        return true;
+    };
+    if (what == "focus-lost") {
+        in.kind = K::FocusLost;
         return expect(0);
+    }
+    if (what == "focus-gained" || what == "close") {
+        in.kind = what == "focus-gained" ? K::FocusGained : K::CloseRequest;
+        if (args.size() == 1) return window(0);
+        return expect(0);
+    }
+    if (what == "window-moved") {
+        in.kind = K::WindowMoved;
+        return expect(3) && window(0) && point(1);
+    }
+    if (what == "minimised" || what == "restored") {
+        in.kind = what == "minimised" ? K::WindowMinimised : K::WindowRestored;
+        return expect(1) && window(0);
     }
     return Fail(error, "at: unknown event '" + std::string(what) + "'");
 }
@@ -171,9 +191,15 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
     if (name == "journal" || name == "seconds") {
         c->kind = name == "journal" ? Command::Kind::JournalStart : Command::Kind::JournalEntry;
         c->entry.kind = Entry::Kind::Seconds;
-        auto s = words.size() == 2 ? Number(words[1], 0xFFFFFFFFu) : std::nullopt;
+        // A journal may name the screen it was recorded on after its seconds.
+        const bool screen = name == "journal" && words.size() == 4;
+        auto s = words.size() == 2 || screen ? Number(words[1], 0xFFFFFFFFu) : std::nullopt;
+        auto w = screen ? Number(words[2], 8192) : std::nullopt;
+        auto h = screen ? Number(words[3], 8192) : std::nullopt;
         if (!s) ok = Fail(error, std::string(name) + ": takes the clock's seconds, a whole number from 0 to 4294967295");
+        else if (screen && (!w || !h || *w < 1 || *h < 1)) ok = Fail(error, "journal: the screen's width and height are whole numbers from 1 to 8192");
         else c->number = c->entry.seconds = *s;
+        if (ok && screen) c->point = POINT{static_cast<LONG>(*w), static_cast<LONG>(*h)};
     } else if (name == "setting") {
         c->kind = Command::Kind::JournalEntry;
         ok = ParseSetting(line, words, c, error);
@@ -195,6 +221,7 @@ std::string JournalLine(const Entry& e) {
     }
     const InputEvent& in = e.input;
     const std::string point = " " + std::to_string(in.x) + " " + std::to_string(in.y);
+    const std::string window = in.window ? " " + std::to_string(in.window) : "";
     std::string what;
     using K = InputEvent::Kind;
     switch (in.kind) {
@@ -206,8 +233,11 @@ std::string JournalLine(const Entry& e) {
         case K::KeyUp: what = "key-up " + KeyName(in.virtualKey); break;
         case K::Char: what = "char " + CharacterText(in.character); break;
         case K::FocusLost: what = "focus-lost"; break;
-        case K::FocusGained: what = "focus-gained"; break;
-        case K::CloseRequest: what = "close"; break;
+        case K::FocusGained: what = "focus-gained" + window; break;
+        case K::CloseRequest: what = "close" + window; break;
+        case K::WindowMoved: what = "window-moved" + window + point; break;
+        case K::WindowMinimised: what = "minimised" + window; break;
+        case K::WindowRestored: what = "restored" + window; break;
     }
     return "at " + std::to_string(e.ms) + " " + what;
 }
@@ -216,8 +246,10 @@ std::string JournalLine(const Entry& e) {
 
 namespace script {
 
-std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries) {
-    std::string text = "journal " + std::to_string(startSeconds) + "\n";
+std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries, int screenWidth, int screenHeight) {
+    std::string text = "journal " + std::to_string(startSeconds);
+    if (screenWidth != 640 || screenHeight != 480) text += " " + std::to_string(screenWidth) + " " + std::to_string(screenHeight);
+    text += "\n";
     for (const journal::Entry& e : entries) text += JournalLine(e) + "\n";
     return text;
 }

@@ -1,6 +1,7 @@
-// A journal in the scripted runner's language: `journal S` starts it (S: the
-// clock's seconds at that moment), then one line for each thing the program
-// took, in order:
+// A journal in the scripted runner's language: `journal S [W H]` starts it
+// (S: the clock's seconds at that moment; W x H: the screen it was recorded
+// on, when not 640 x 480: a replay places the windows on the same), then one
+// line for each thing the program took, in order:
 //   seconds S                    the game read the clock's seconds: S
 //   setting SECTION KEY=VALUE    the game read a setting (KEY alone: not set)
 //   at MS tick ID                the loop handed out timer ID's tick at MS
@@ -10,6 +11,11 @@
 //   at MS key-down|key-up NAME   a key (the names of `key`, or vkN)
 //   at MS char C                 a typed character (one character, or its code)
 //   at MS focus-lost|focus-gained|close   the window lost or got the focus, or was closed
+//   at MS focus-gained|close ID  the desktop gave top-level window ID the focus, or closed it
+//   at MS window-moved ID X Y    the desktop moved window ID's outer top left to (X, Y)
+//   at MS minimised|restored ID  the desktop minimised or restored window ID
+// (ID: a top-level window's creation number, as a back end showing each
+// window on its own names it.)
 // MS is the platform clock in milliseconds when the loop took the line.
 #pragma once
 
@@ -33,6 +39,7 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
 std::string JournalLine(const journal::Entry& entry);
 
 // A whole journal: its `journal` line, then a line for each entry.
-std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries);
+// The screen's size is written when it is not the period's 640 x 480.
+std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries, int screenWidth = 640, int screenHeight = 480);
 
 }  // namespace script

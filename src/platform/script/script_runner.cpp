@@ -113,8 +113,12 @@ public:
 
     // A leading `journal` line runs before the program starts: its settings
     // and seconds are read before it first waits.
+    // So does the screen it names: the game's windows are placed on it.
     void RunLeadingJournalStart() {
-        if (next_ < commands_.size() && commands_[next_].kind == Command::Kind::JournalStart) Run(commands_[next_++]);
+        if (next_ >= commands_.size() || commands_[next_].kind != Command::Kind::JournalStart) return;
+        const POINT screen = commands_[next_].point;
+        if (screen.x > 0) backend_.SetScreenSize(backend::Backend::Extent{static_cast<int>(screen.x), static_cast<int>(screen.y)});
+        Run(commands_[next_++]);
     }
 
     bool Deciding() override { return journalMode_; }

@@ -107,7 +107,13 @@ void FocusLeftDesktop() {
     Focus().focusWhileAway = had;
 }
 
-void FocusReturnedToDesktop() {
+void FocusReturnedToDesktop(HWND given) {
+    if (given != nullptr && given != Focus().active) {
+        Focus().desktopHasFocus = true;
+        Focus().focusWhileAway = nullptr;
+        Activate(given, WA_ACTIVE);
+        return;
+    }
     if (Focus().desktopHasFocus) return;
     Focus().desktopHasFocus = true;
     HWND target = Focus().focusWhileAway;

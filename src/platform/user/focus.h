@@ -22,8 +22,10 @@ void ForgetFocusOf(HWND w);
 void ForgetCaptureOf(HWND w);
 
 // The window the focus goes back to when the desktop regains the focus.
+// `given`: the desktop gave the focus to this top-level window, which then
+// becomes the active one if it is not.
 void FocusLeftDesktop();
-void FocusReturnedToDesktop();
+void FocusReturnedToDesktop(HWND given = nullptr);
 
 }  // namespace user
 

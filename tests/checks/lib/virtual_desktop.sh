@@ -1,8 +1,8 @@
 # Sourced by the desktop checks: the built program, a virtual X server of its
-# own and a clean-up that ends both. Leaves $floxar, $to_screen, $work (a
-# scratch directory removed at the end), $game_pid (for the caller to set)
-# and DISPLAY set; a build without a desktop back end ends the check as
-# skipped.
+# own ($screen_size, 1280x1024 unless set) and a clean-up that ends both.
+# Leaves $floxar, $to_screen, $work (a scratch directory removed at the end),
+# $game_pid (for the caller to set) and DISPLAY set; a build without a
+# desktop back end ends the check as skipped.
 build=${2:-build}
 floxar="$build/floxar"
 to_screen="$build/floxar-xwd_screen"
@@ -28,7 +28,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display number of the server's own choosing, so parallel runs never meet.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -57,4 +57,26 @@ find_dealt_stage() {  # FIRST [SHOWS ARGUMENTS...]
         done
     done
     fail "the window never showed the first stage of a second from $first on: $(cat "$work/why")"
+}
+
+# Away from the game the game stands still: the liquids let loose by A stop
+# where they are in WINDOW while the root window has the keyboard, and run on
+# once COMMAND (given the keyboard back to the game) has run.
+stands_still_away() {  # WINDOW COMMAND...
+    local window=$1 moved=""
+    shift
+    xdotool key a
+    xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')"
+    sleep 0.5
+    xwd -id "$window" -silent >"$work/away1.xwd"
+    sleep 2
+    xwd -id "$window" -silent >"$work/away2.xwd"
+    cmp -s "$work/away1.xwd" "$work/away2.xwd" || fail "the game went on while another window had the focus"
+    "$@"
+    for _ in $(seq 50); do
+        sleep 0.2
+        xwd -id "$window" -silent >"$work/back.xwd"
+        cmp -s "$work/away2.xwd" "$work/back.xwd" || { moved=1; break; }
+    done
+    [ -n "$moved" ] || fail "the liquids did not run on when the game got the focus back"
 }

@@ -290,6 +290,16 @@ TEST_F(ScriptRunnerTest, ScreenshotsAreValidPngsOfTheClientAreaAndOfTheScreen) {
     EXPECT_EQ(screen.rgb[onClient], GetRValue(kClientColour));
 }
 
+TEST_F(ScriptRunnerTest, AJournalRecordedOnAnotherScreenIsReplayedOnOneOfItsSize) {
+    Outcome o = Run("journal 5 640 360\nscreenshot " + Path("screen.png") + "\n");
+    ASSERT_EQ(o.status, kExitStatus) << o.errors;
+    Picture screen = ReadPng(Path("screen.png"));
+    EXPECT_EQ(screen.width, 640);
+    EXPECT_EQ(screen.height, 360);
+    o = Run("screenshot " + Path("screen.png") + "\n");
+    EXPECT_EQ(ReadPng(Path("screen.png")).height, 480) << "the next run is on the period's screen again";
+}
+
 TEST_F(ScriptRunnerTest, WaitDeliversEachDueTimerInOrderAtItsTime) {
     Outcome o = Run("wait 500\ndump " + Path("clock.json") + "\nquit\n");
     EXPECT_EQ(o.status, kExitStatus) << o.errors;

@@ -39,6 +39,7 @@ void HeadlessBackend::Reset() {
     waitEnd_.reset();
     idle_ = nullptr;
     presented_ = nullptr;
+    screen_ = Extent{640, 480};
 }
 
 bool HeadlessBackend::OpenAudio(AudioSource*, int) {

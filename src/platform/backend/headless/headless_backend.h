@@ -30,12 +30,17 @@ public:
     void ShowCursor(const CursorImage*) override {}
     void PassTime(DWORD ms) override { nowMs_ += ms; }
     bool OpenAudio(AudioSource* source, int sampleRate) override;
+    Extent ScreenSize() const override { return screen_; }
     void ResumeAudio() override {}
     void CloseAudio() override {}
 
     // Back to the start of a run: clock at 0 ms and 0 s, no input, no wait,
     // no idle handler.
     void Reset();
+
+    // The screen a replay was recorded on (the desktop's, divided by its
+    // scale), so that its windows stand where they stood; Reset gives back 640 x 480.
+    void SetScreenSize(Extent size) { screen_ = size; }
 
     // Sets the wall clock; it then goes on with the virtual clock.
     void SetSeconds(DWORD seconds);
@@ -74,6 +79,7 @@ private:
     std::optional<std::uint64_t> waitEnd_;
     IdleHandler idle_;
     std::vector<RECT>* presented_ = nullptr;
+    Extent screen_{640, 480};
 };
 
 // The one headless back end of the process.

@@ -7,7 +7,6 @@
 #include "platform/backend/sdl/desktop.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <vector>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -28,6 +28,7 @@
 #include "platform/backend/sdl/cursor_picture.h"
 #include "platform/backend/sdl/gamepad.h"
 #include "platform/backend/sdl/key_map.h"
+#include "platform/backend/sdl/native_windows.h"
 #include "platform/gdi/code_page.h"
 
 namespace backend {
@@ -37,14 +38,28 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kMaxScale = 8;
 
-// The largest whole factor whose window fits the usable part of the first
-// display, leaving room for a title bar.
-int FittingScale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    constexpr int kTitleBar = 32;
-    const int scale = std::min(usable.w / kWidth, (usable.h - kTitleBar) / kHeight);
+// The usable part of the first display: without panels and task bars.
+SDL_Rect UsableArea() {
+    SDL_Rect usable{0, 0, kWidth, kHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) SDL_GetDisplayBounds(0, &usable);
+    return usable;
+}
+
+// The largest whole factor at which `width` x `height` (virtual pixels, and
+// room for a title bar for the box's window) fits the usable area.
+int FittingScale(int width, int height, int titleBar) {
+    const SDL_Rect usable = UsableArea();
+    const int scale = std::min(usable.w / width, (usable.h - titleBar) / height);
     return std::clamp(scale, 1, kMaxScale);
+}
+
+// The scale asked for, or the largest that fits where none was, or where a
+// remembered one no longer fits.
+int ChosenScale(const DesktopOptions& options, int width, int height, int titleBar) {
+    const int fitting = FittingScale(width, height, titleBar);
+    if (options.scale <= 0) return fitting;
+    const int scale = std::min(options.scale, kMaxScale);
+    return options.fitScale ? std::min(scale, fitting) : scale;
 }
 
 // ALSA writes each error of its configuration to stderr: a machine without
@@ -59,6 +74,40 @@ void QuietAlsa() {
     using SetHandler = int (*)(decltype(&IgnoreAlsaError));
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
     dlclose(alsa);
+}
+
+// SDL wakes the thread waiting for events from another thread (a sound device
+// that ran dry) with a message to its newest window, over a connection of its
+// own. When the game has just let that window go (a menu closed), the X
+// server refuses the message to a window that is no more, and Xlib's default
+// handler would end the program for it; the waiting thread is awake anyway.
+// Every other error goes to the handler that was there. Taken from the Xlib
+// SDL loaded, as for ALSA: nothing is loaded here that was not there.
+// (Xlib's header is not included: its macros would name half of this file.)
+struct XErrorEvent {  // Xlib's, as far as it is read here
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+using XErrorHandler = int (*)(void*, XErrorEvent*);
+XErrorHandler xErrorsBefore = nullptr;
+
+int IgnoreWakeToGoneWindow(void* display, XErrorEvent* error) {
+    constexpr unsigned char kBadWindow = 3, kSendEvent = 25;
+    if (error->error_code == kBadWindow && error->request_code == kSendEvent) return 0;
+    return xErrorsBefore ? xErrorsBefore(display, error) : 0;
+}
+
+void SurviveWakeToGoneWindow() {
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) xErrorsBefore = set(IgnoreWakeToGoneWindow);
+    dlclose(xlib);
 }
 
 // Xlib's own handler of a broken display connection ends the program at once,
@@ -82,10 +131,9 @@ int OnDisplayLost(void*) {
 }
 
 // Only an X11 window has such a connection; the handler is set in the Xlib SDL loaded.
-void WatchDisplay(SDL_Window* window, std::function<void()> lastWords) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+void WatchDisplay(std::function<void()> lastWords) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (xlib == nullptr) return;
     using Handler = int (*)(void*);
@@ -136,39 +184,46 @@ std::string NoDisplay(const std::string& wayland, const std::string& x11) {
     return reason;
 }
 
-// Copies `area` of the screen into `out` (a 32-bit surface), each pixel made
-// a `scale` x `scale` block, the picture's top left at (`x0`, `y0`) of `out`.
-void ScaleInto(const gdi::Surface& screen, const SDL_Rect& area, SDL_Surface* out, int scale, int x0, int y0) {
-    const SDL_PixelFormat* f = out->format;
-    const bool same = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF;
-    const std::size_t rowBytes = static_cast<std::size_t>(area.w) * scale * 4;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        const std::uint32_t* in = screen.Row(y) + area.x;
-        auto* first = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y0 + y * scale) * out->pitch) +
-                      x0 + area.x * scale;
-        std::uint32_t* o = first;
-        for (int x = 0; x < area.w; ++x) {
-            const std::uint32_t p = same ? in[x] : SDL_MapRGB(f, static_cast<Uint8>(in[x] >> 16), static_cast<Uint8>(in[x] >> 8), static_cast<Uint8>(in[x]));
-            for (int k = 0; k < scale; ++k) *o++ = p;
-        }
-        for (int k = 1; k < scale; ++k)
-            std::memcpy(reinterpret_cast<Uint8*>(first) + static_cast<std::ptrdiff_t>(k) * out->pitch, first, rowBytes);
-    }
-}
-
 class Desktop final : public DesktopBackend {
 public:
+    // The box: one window showing the whole virtual screen.
     Desktop(SDL_Window* window, int scale, std::function<std::vector<std::uint32_t>()> icon)
         : window_(window), windowScale_(scale), icon_(std::move(icon)) {
         Layout();
+    }
+    // Each window of the game a window of the desktop.
+    Desktop(std::unique_ptr<NativeWindows> natives, std::function<std::vector<std::uint32_t>()> icon)
+        : windowScale_(natives->Scale()), icon_(std::move(icon)), natives_(std::move(natives)) {
+        scale_ = windowScale_;
     }
 
     ~Desktop() override {
         CloseAudio();
         cursors_.Clear();
         gamepads_.CloseAll();
-        SDL_DestroyWindow(window_);
+        natives_.reset();
+        if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
+    }
+
+    Extent ScreenSize() const override { return natives_ ? natives_->ScreenSize() : Extent{kWidth, kHeight}; }
+    bool ShowsWindows() const override { return natives_ != nullptr; }
+
+    void StartFullscreen() override { startFullscreen_ = true; }
+
+    void PresentWindows(const std::vector<TopLevel>& windows, const std::vector<RECT>& dirty) override {
+        if (icon_) {
+            natives_->SetIcon(icon_());
+            icon_ = nullptr;
+        }
+        const bool first = !presented_;
+        presented_ = true;
+        natives_->Present(windows, dirty);
+        if (first) {
+            if (startFullscreen_) ToggleBackdrop();
+            // Pads are looked for only once the first picture is out (SDL scans the devices).
+            gamepads_.Start();
+        }
     }
 
     DWORD NowMs() override { return SDL_GetTicks(); }
@@ -181,7 +236,7 @@ public:
             return true;
         }
         for (;;) {
-            const std::optional<int> padMs = gamepads_.PollIntervalMs(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS);
+            const std::optional<int> padMs = gamepads_.PollIntervalMs(HasFocus());
             SDL_Event e;
             bool got;
             if (deadlineMs) {
@@ -217,7 +272,9 @@ public:
     }
 
     int WindowScale() const override { return windowScale_; }
-    bool Fullscreen() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+    bool Fullscreen() const override {
+        return natives_ ? backdrop_ != nullptr : (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
 
     void Present(const gdi::Surface& screen, const std::vector<RECT>& dirty) override {
         const bool first = screen_ == nullptr;
@@ -289,6 +346,13 @@ public:
     }
 
 private:
+    // One of the program's windows has the keyboard.
+    bool HasFocus() const {
+        if (window_) return SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        return focus != nullptr && natives_->IdOf(SDL_GetWindowID(focus)) != 0;
+    }
+
     bool OpenAudioDevice() {
         SDL_AudioSpec want{};
         want.freq = audioRate_;
@@ -396,6 +460,10 @@ private:
     }
 
     void ToggleFullscreen() {
+        if (natives_) {
+            ToggleBackdrop();
+            return;
+        }
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         if (full) SDL_SetWindowSize(window_, kWidth * windowScale_, kHeight * windowScale_);
@@ -407,13 +475,107 @@ private:
         return POINT{std::clamp((x - x0_) / scale_, 0, kWidth - 1), std::clamp((y - y0_) / scale_, 0, kHeight - 1)};
     }
 
-    InputEvent Mouse(InputEvent::Kind kind, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    // False for a point of a window that is not (or no longer) the game's.
+    bool Mouse(InputEvent::Kind kind, Uint32 window, int x, int y, Uint8 button, InputEvent* out) const {
         InputEvent e{kind};
-        const POINT p = ScreenPoint(x, y);
-        e.x = p.x;
-        e.y = p.y;
+        std::optional<POINT> p;
+        if (natives_)
+            p = natives_->ScreenPoint(window, x, y);
+        else
+            p = ScreenPoint(x, y);
+        if (!p) return false;
+        e.x = p->x;
+        e.y = p->y;
         e.button = button == SDL_BUTTON_RIGHT ? 1 : 0;
-        return e;
+        *out = e;
+        return true;
+    }
+
+    // The black window that stands behind the game's windows in fullscreen,
+    // over the whole display. It is never in front of them: it gives the
+    // keyboard back to the game whenever it gets it.
+    void ToggleBackdrop() {
+        if (backdrop_) {
+            SDL_DestroyWindow(backdrop_);
+            backdrop_ = nullptr;
+            return;
+        }
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(0, &display) != 0) return;
+        backdrop_ = SDL_CreateWindow("", display.x, display.y, display.w, display.h,
+                                     SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN);
+        if (backdrop_ == nullptr) return;
+        if (SDL_Surface* surface = SDL_GetWindowSurface(backdrop_)) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            SDL_ShowWindow(backdrop_);
+            SDL_UpdateWindowSurface(backdrop_);
+        }
+        natives_->RaiseAll();
+    }
+
+    // Whether a window's focus goes to another of the program's windows: the
+    // desktop takes it from one and gives it to the other in one go.
+    bool FocusStaysWithUs() {
+        for (int tries = 0; tries < 10; ++tries) {
+            SDL_PumpEvents();
+            SDL_Event queued[32];
+            const int n = SDL_PeepEvents(queued, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+            for (int i = 0; i < n; ++i)
+                if (queued[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return true;
+            if (HasFocus()) return true;
+            SDL_Delay(10);
+        }
+        return false;
+    }
+
+    // An event about one of the desktop's windows of the game.
+    bool TranslateWindowEvent(const SDL_WindowEvent& w, InputEvent* out) {
+        const std::uint32_t id = natives_->IdOf(w.windowID);
+        if (backdrop_ && w.windowID == SDL_GetWindowID(backdrop_)) {
+            if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED || w.event == SDL_WINDOWEVENT_EXPOSED) natives_->RaiseAll();
+            if (w.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(backdrop_);
+            return false;
+        }
+        if (id == 0) return false;
+        using K = InputEvent::Kind;
+        switch (w.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (FocusStaysWithUs()) return false;
+                *out = InputEvent{K::FocusLost};
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                *out = InputEvent{K::FocusGained};
+                if (natives_->ActivatedByFocus(w.windowID)) out->window = id;
+                return true;
+            case SDL_WINDOWEVENT_CLOSE:
+                *out = InputEvent{K::CloseRequest};
+                out->window = id;
+                return true;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_RESTORED: {
+                const bool minimised = w.event == SDL_WINDOWEVENT_MINIMIZED;
+                const std::uint32_t news = natives_->MinimisedByDesktop(w.windowID, minimised);
+                if (news == 0) return false;
+                *out = InputEvent{minimised ? K::WindowMinimised : K::WindowRestored};
+                out->window = news;
+                return true;
+            }
+            case SDL_WINDOWEVENT_MOVED:
+                if (const auto at = natives_->Moved(w.windowID)) {
+                    *out = InputEvent{K::WindowMoved};
+                    out->window = id;
+                    out->x = at->x;
+                    out->y = at->y;
+                    return true;
+                }
+                return false;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                natives_->Expose(w.windowID);
+                return false;
+            default:
+                return false;
+        }
     }
 
     bool Translate(const SDL_Event& e, InputEvent* out) {
@@ -426,6 +588,7 @@ private:
                 *out = InputEvent{InputEvent::Kind::CloseRequest};
                 return true;
             case SDL_WINDOWEVENT:
+                if (natives_) return TranslateWindowEvent(e.window, out);
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         *out = InputEvent{InputEvent::Kind::FocusLost};
@@ -445,8 +608,7 @@ private:
                         return false;
                 }
             case SDL_MOUSEMOTION:
-                *out = Mouse(InputEvent::Kind::MouseMove, e.motion.x, e.motion.y);
-                return true;
+                return Mouse(InputEvent::Kind::MouseMove, e.motion.windowID, e.motion.x, e.motion.y, SDL_BUTTON_LEFT, out);
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return false;
@@ -454,8 +616,7 @@ private:
                 K kind = e.type == SDL_MOUSEBUTTONUP ? K::ButtonUp : K::ButtonDown;
                 if (kind == K::ButtonDown && e.button.button == SDL_BUTTON_LEFT && e.button.clicks >= 2 && e.button.clicks % 2 == 0)
                     kind = K::DoubleClick;
-                *out = Mouse(kind, e.button.x, e.button.y, e.button.button);
-                return true;
+                return Mouse(kind, e.button.windowID, e.button.x, e.button.y, e.button.button, out);
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -514,7 +675,7 @@ private:
         return true;
     }
 
-    SDL_Window* window_;
+    SDL_Window* window_ = nullptr;  // the box; nullptr when each window is shown on its own
     int windowScale_;  // the factor asked for, kept when leaving fullscreen
     std::function<std::vector<std::uint32_t>()> icon_;  // empty once the icon is shown or cannot be
     SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
@@ -532,6 +693,10 @@ private:
     Uint32 audioDryEvent_ = SDL_RegisterEvents(1);
     Uint32 lastPumpMs_ = 0;  // when a look for input last asked the display
     CursorPictures cursors_;
+    std::unique_ptr<NativeWindows> natives_;  // each window on its own; nullptr for the box
+    SDL_Window* backdrop_ = nullptr;          // the black behind them in fullscreen
+    bool presented_ = false;
+    bool startFullscreen_ = false;  // the backdrop goes up with the first picture
     Gamepads gamepads_;
     PadSticks sticks_;
 };
@@ -561,10 +726,36 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
         SDL_Quit();
         return nullptr;
     }
-    int scale = options.scale > 0 ? std::min(options.scale, kMaxScale) : FittingScale();
-    if (options.scale > 0 && options.fitScale) scale = std::min(scale, FittingScale());
-    SDL_Window* window = SDL_CreateWindow("Floxar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale, kHeight * scale,
-                                          SDL_WINDOW_HIDDEN);
+    SDL_StartTextInput();
+    // Only X11 lets a program place its own windows; SDL's Wayland driver
+    // (and the console's) cannot, and there the box is shown.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.boxed && driver == "x11" && options.fitWidth > 0 && options.fitHeight > 0) {
+        const int scale = ChosenScale(options, options.fitWidth, options.fitHeight, 0);
+        SurviveWakeToGoneWindow();
+        WatchDisplay(options.displayLost);
+        // Closing a window is the game's business, not the end of the program.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // A click that brings one of the game's windows the focus is a click
+        // in it as well: the window system activates the window it lands on.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        auto desktop = std::make_unique<Desktop>(std::make_unique<NativeWindows>(UsableArea(), scale), options.icon);
+        if (options.fullscreen) desktop->StartFullscreen();
+        return desktop;
+    }
+    if (!options.boxed) std::fprintf(stderr, "floxar: showing the game in one window: SDL's %s driver cannot place the game's windows\n", driver.c_str());
+    if (driver == "wayland") {
+        // SDL 2's Wayland driver has no window surface of its own: it gives
+        // one only through its GL renderer, which Mesa runs without a GPU.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    }
+    constexpr int kTitleBar = 32;
+    const int scale = ChosenScale(options, kWidth, kHeight, kTitleBar);
+    // Centred, but never with its title bar above the usable area.
+    const SDL_Rect usable = UsableArea();
+    const int x = usable.x + (usable.w - kWidth * scale) / 2;
+    const int y = std::max(usable.y + kTitleBar, usable.y + (usable.h - kHeight * scale) / 2);
+    SDL_Window* window = SDL_CreateWindow("Floxar", x, y, kWidth * scale, kHeight * scale, SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         *error = SDL_GetError();
         SDL_Quit();
@@ -578,8 +769,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
         SDL_Quit();
         return nullptr;
     }
-    WatchDisplay(window, options.displayLost);
-    SDL_StartTextInput();
+    WatchDisplay(options.displayLost);
     return std::make_unique<Desktop>(window, scale, options.icon);
 }
 

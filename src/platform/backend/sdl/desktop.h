@@ -1,4 +1,5 @@
-// The desktop back end: one SDL window showing the virtual screen, real input,
+// The desktop back end: the game's windows as windows of the desktop, or one
+// SDL window showing the whole virtual screen (the box); real input,
 // a real clock and an audio device. This header keeps SDL out of its users.
 #pragma once
 
@@ -16,6 +17,12 @@ struct DesktopOptions {
     int scale = 0;  // 1..8; 0: the largest whole factor that fits the display
     bool fitScale = false;  // a scale too large for the display drops to the largest that fits
     bool fullscreen = false;
+    // The one window with the whole 640 x 480 screen. Otherwise each window
+    // of the game is a window of the desktop where the display allows it
+    // (X11), and `fitWidth` x `fitHeight` virtual pixels (the windows that
+    // must be seen whole) fit the display's usable area at the scale chosen.
+    bool boxed = false;
+    int fitWidth = 0, fitHeight = 0;
     // The program's icon as 32 x 32 pixels 0xAARRGGBB (empty: none), asked
     // for at the first picture: the program registers it after the window opens.
     std::function<std::vector<std::uint32_t>()> icon;
@@ -30,6 +37,8 @@ public:
     // The window's scale when not fullscreen, and whether it is fullscreen now.
     virtual int WindowScale() const = 0;
     virtual bool Fullscreen() const = 0;
+    // The start of fullscreen once the first picture is shown (each window on its own).
+    virtual void StartFullscreen() = 0;
 };
 
 // nullptr and *error set when no window can be opened (no display, say).

@@ -21,7 +21,9 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 cpu() { local a; a=$(ticks "$game"); sleep "$seconds"; echo "$(( ($(ticks "$game") - a) * 100 / seconds )) ticks/100 per s" | awk '{printf "%.2f %%\n", $1 / 100}'; }
 echo "desktop CPU, About box: $(cpu)"
 window=$(xdotool search --name '^Floxar$' | head -1)
-xdotool windowfocus --sync "$window" key Return; sleep 7; xdotool key Escape; sleep 0.5
+xdotool windowfocus --sync "$window" key Return; sleep 7
+echo "desktop CPU, playing a stage: $(cpu)"
+xdotool key Escape; sleep 0.5
 echo "desktop CPU, paused: $(cpu)"
 kill "$game"
 wait "$game" 2>/dev/null || true

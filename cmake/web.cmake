@@ -18,4 +18,14 @@ target_link_options(floxar PRIVATE
   "SHELL:--js-library ${FLOXAR_WEB_DIR}/web_library.js"
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp@/devizov.hlp")
 set_property(TARGET floxar APPEND PROPERTY LINK_DEPENDS ${FLOXAR_WEB_DIR}/web_library.js ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp)
-configure_file(${FLOXAR_WEB_DIR}/floxar.html ${CMAKE_BINARY_DIR}/floxar.html COPYONLY)
+# The page, its manifest and icons (icon 201 drawn at 192 and 512 by
+# floxar-icon_png; the normal build's web_icons test keeps them so), and
+# the service worker, whose cache is named after this build's files.
+foreach(file floxar.html manifest.webmanifest icon-192.png icon-512.png)
+  configure_file(${FLOXAR_WEB_DIR}/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+endforeach()
+add_custom_target(floxar_worker ALL
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${CMAKE_BINARY_DIR} -DWORKER=${FLOXAR_WEB_DIR}/floxar-worker.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+  DEPENDS floxar
+  VERBATIM)

@@ -134,4 +134,5 @@ void RegisterShellResources() {
     RegisterStringResource(IDS_NO_TIMER, "Cannot use a system timer!");
     RegisterStringResource(IDS_STAGE_CLEARED, "Stage cleared!\nAre you ready for the next stage?");
     RegisterStringResource(IDS_SETTINGS_UNREADABLE, "Cannot read Kavrel.ini!\nThe high scores are kept until it can be written.");
+    RegisterStringResource(IDS_SETTINGS_UNWRITABLE, "Cannot write Kavrel.ini!\nThe high scores are kept until it can be written.");
 }

@@ -54,6 +54,7 @@ enum ResourceId : int {
     IDS_NO_TIMER = 912,
     IDS_STAGE_CLEARED = 913,
     IDS_SETTINGS_UNREADABLE = 920,
+    IDS_SETTINGS_UNWRITABLE = 921,
 };
 
 // Pictures 24..29: the frame round the board.

@@ -194,7 +194,7 @@ LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
         case CMD_HIGH_SCORES:
             // A new entry has just been named: it reaches the file before anything else can happen.
             if (HighScoresChanged()) SaveHighScores();
-            if (TakeUnreadableFileNotice()) ShowMessage(w, IDS_SETTINGS_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
+            if (const int notice = TakeSettingsFileNotice()) ShowMessage(w, notice, MB_OK | MB_ICONEXCLAMATION);
             RunDialog(HallOfFameDlgProc, IDD_HALL_OF_FAME);
             return 0;
         case CMD_HELP_INDEX: ShowHelp(HELP_INDEX, 0); return 0;

@@ -11,6 +11,7 @@
 
 #include "platform/win.h"
 #include "rules/game_state.h"
+#include "shell/commands.h"
 #include "shell/player_options.h"
 
 namespace {
@@ -29,8 +30,8 @@ struct Entry {
 using Table = std::array<Entry, HIGH_SCORE_ENTRIES>;
 
 std::vector<Entry> entriesToSave;  // this run's results not yet in the file, oldest first
-bool unreadableFileNoticeDue = false;
-bool unreadableFileNoticeGiven = false;
+int fileNoticeDue = 0;  // the string of the notice the player is owed, 0: none
+bool fileNoticeGiven = false;
 
 void MakeKey(char* key, int size, int entry) { wsprintf(key, size, "HighScore%d", entry + 1); }
 
@@ -174,16 +175,16 @@ void SaveHighScores() {
     if (result == ProfileUpdate::Done) {
         entriesToSave.clear();
         PutInMemory(merged);
-    } else if (result == ProfileUpdate::FileUnreadable && !unreadableFileNoticeGiven) {
-        unreadableFileNoticeDue = true;
+    } else if (!fileNoticeGiven) {
+        fileNoticeDue = result == ProfileUpdate::FileUnreadable ? IDS_SETTINGS_UNREADABLE : IDS_SETTINGS_UNWRITABLE;
     }
 }
 
-bool TakeUnreadableFileNotice() {
-    if (!unreadableFileNoticeDue) return false;
-    unreadableFileNoticeDue = false;
-    unreadableFileNoticeGiven = true;
-    return true;
+int TakeSettingsFileNotice() {
+    const int due = fileNoticeDue;
+    if (due) fileNoticeGiven = true;
+    fileNoticeDue = 0;
+    return due;
 }
 
 void SaveAutoCursor() { WritePrivateProfileString(SETTINGS_SECTION, "AutoCursor", game.autoCursor ? "On" : "Off", SETTINGS_FILE); }

@@ -22,9 +22,11 @@ void HighScoreEntered(int index);
 void SaveHighScores();
 // True when the table in memory holds a result not yet written.
 bool HighScoresChanged();
-// True the first time in a run that a save found the file there but
-// unreadable as a whole, and never again: the player is told once.
-bool TakeUnreadableFileNotice();
+// The first time in a run that a save of the table failed, the string that
+// tells the player (IDS_SETTINGS_UNREADABLE for a file there but unreadable
+// as a whole, IDS_SETTINGS_UNWRITABLE for one that could not be written),
+// and 0 ever after: the player is told once.
+int TakeSettingsFileNotice();
 
 // The Settings dialog's two values.
 void SaveAutoCursor();

@@ -233,7 +233,7 @@ TEST_F(ScriptedRun, TheMessageBoxAboutAMissingHelpFileFitsTheScreenForALongPath)
     EXPECT_GT(captionRows, 10);
 }
 
-TEST_F(ScriptedRun, MovingTheMainWindowTakesTheNextWindowAlongAndTheFlightsStartFromIt) {
+TEST_F(ScriptedRun, MovingTheMainWindowLeavesTheNextWindowWhereItStandsAndTheFlightsStartFromIt) {
     ASSERT_EQ(Run("move_main.txt"), 0);
     struct Place {
         std::vector<long> main, next;
@@ -247,13 +247,11 @@ TEST_F(ScriptedRun, MovingTheMainWindowTakesTheNextWindowAlongAndTheFlightsStart
     const Place before = place("before.json"), moved = place("moved.json"), atEdge = place("at_edge.json"), pastEdge = place("past_edge.json");
     ASSERT_EQ(before.main.size(), 4u);
     ASSERT_EQ(before.next.size(), 4u);
+    EXPECT_EQ(before.next[0], before.main[2]) << "placed beside the main window at the start";
     EXPECT_EQ(moved.main[0], before.main[0] - 16);
     EXPECT_EQ(moved.main[1], before.main[1] + 16);
-    EXPECT_EQ(moved.next[0], moved.main[2]) << "beside the main window";
-    EXPECT_EQ(moved.next[1], moved.main[1]);
-    EXPECT_EQ(atEdge.next[2], 640) << "flush with the screen's right edge";
-    EXPECT_EQ(pastEdge.next, atEdge.next) << "already at the edge, it stays";
     EXPECT_EQ(pastEdge.main[0], atEdge.main[0] + 8);
+    for (const Place* p : {&moved, &atEdge, &pastEdge}) EXPECT_EQ(p->next, before.next) << "only a change of size places the Next window";
     const long statusHeight = 24;
     for (const Place* p : {&before, &moved, &atEdge, &pastEdge}) {
         EXPECT_EQ(p->startX, p->next[0] - p->main[0]);

@@ -137,9 +137,29 @@ bool ParseInput(std::string_view what, const std::vector<std::string_view>& args
         in.character = *ch;
         return true;
     }
-    if (what == "focus-lost" || what == "focus-gained" || what == "close") {
-        in.kind = what == "focus-lost" ? K::FocusLost : what == "focus-gained" ? K::FocusGained : K::CloseRequest;
+    // A window the desktop names (its id) is optional for these two.
+    auto window = [&](std::size_t at) {
+        auto id = Number(args[at], 0xFFFFFFFFu);
+        if (!id) return Fail(error, "at: " + std::string(what) + ": '" + std::string(args[at]) + "' is not a window's id");
+        in.window = *id;
+        return true;
+    };
+    if (what == "focus-lost") {
+        in.kind = K::FocusLost;
         return expect(0);
+    }
+    if (what == "focus-gained" || what == "close") {
+        in.kind = what == "focus-gained" ? K::FocusGained : K::CloseRequest;
+        if (args.size() == 1) return window(0);
+        return expect(0);
+    }
+    if (what == "window-moved") {
+        in.kind = K::WindowMoved;
+        return expect(3) && window(0) && point(1);
+    }
+    if (what == "minimised" || what == "restored") {
+        in.kind = what == "minimised" ? K::WindowMinimised : K::WindowRestored;
+        return expect(1) && window(0);
     }
     return Fail(error, "at: unknown event '" + std::string(what) + "'");
 }
@@ -195,6 +215,7 @@ std::string JournalLine(const Entry& e) {
     }
     const InputEvent& in = e.input;
     const std::string point = " " + std::to_string(in.x) + " " + std::to_string(in.y);
+    const std::string window = in.window ? " " + std::to_string(in.window) : "";
     std::string what;
     using K = InputEvent::Kind;
     switch (in.kind) {
@@ -206,8 +227,11 @@ std::string JournalLine(const Entry& e) {
         case K::KeyUp: what = "key-up " + KeyName(in.virtualKey); break;
         case K::Char: what = "char " + CharacterText(in.character); break;
         case K::FocusLost: what = "focus-lost"; break;
-        case K::FocusGained: what = "focus-gained"; break;
-        case K::CloseRequest: what = "close"; break;
+        case K::FocusGained: what = "focus-gained" + window; break;
+        case K::CloseRequest: what = "close" + window; break;
+        case K::WindowMoved: what = "window-moved" + window + point; break;
+        case K::WindowMinimised: what = "minimised" + window; break;
+        case K::WindowRestored: what = "restored" + window; break;
     }
     return "at " + std::to_string(e.ms) + " " + what;
 }

@@ -10,6 +10,11 @@
 //   at MS key-down|key-up NAME   a key (the names of `key`, or vkN)
 //   at MS char C                 a typed character (one character, or its code)
 //   at MS focus-lost|focus-gained|close   the window lost or got the focus, or was closed
+//   at MS focus-gained|close ID  the desktop gave top-level window ID the focus, or closed it
+//   at MS window-moved ID X Y    the desktop moved window ID's outer top left to (X, Y)
+//   at MS minimised|restored ID  the desktop minimised or restored window ID
+// (ID: a top-level window's creation number, as a back end showing each
+// window on its own names it.)
 // MS is the platform clock in milliseconds when the loop took the line.
 #pragma once
 

@@ -24,6 +24,7 @@ struct ScreenState : SystemPart {
     std::vector<RECT> dirty;
     gdi::Surface screen;
     std::vector<RECT> areas;  // kept between presents: no allocation per present
+    std::vector<backend::TopLevel> windows;  // the same, for a back end that shows them on their own
 };
 ScreenState& Screen() { return System().Part<ScreenState>(); }
 
@@ -126,7 +127,8 @@ void Compose(gdi::Surface& out, RECT area, bool drawCursor) {
 }  // namespace
 
 void MarkScreenDirty(const RECT& screenArea) {
-    RECT r = Intersect(screenArea, RECT{0, 0, kScreenWidth, kScreenHeight});
+    // Shown on their own, windows may stand partly off the screen and still be seen.
+    RECT r = backend::Current().ShowsWindows() ? screenArea : Intersect(screenArea, RECT{0, 0, ScreenWidth(), ScreenHeight()});
     if (Empty(r)) return;
     // Rectangles that touch become one, until none touches another.
     for (auto it = Screen().dirty.begin(); it != Screen().dirty.end();) {
@@ -145,15 +147,55 @@ void MarkScreenDirty(const RECT& screenArea) {
     Screen().dirty.push_back(r);
 }
 
-void MarkWholeScreenDirty() { MarkScreenDirty(RECT{0, 0, kScreenWidth, kScreenHeight}); }
+void MarkWholeScreenDirty() { MarkScreenDirty(RECT{0, 0, ScreenWidth(), ScreenHeight()}); }
+
+namespace {
+
+// What a back end that shows each window on its own is handed of window w.
+backend::TopLevel Shown(const Window& w) {
+    backend::TopLevel t;
+    t.id = static_cast<std::uint32_t>(w.serial);
+    t.owner = w.owner ? static_cast<std::uint32_t>(Get(w.owner).serial) : 0;
+    const FrameLayout f = LayoutFrame(w);
+    using Kind = backend::TopLevel::Kind;
+    t.kind = w.owner == nullptr ? Kind::Main : Empty(f.caption) ? Kind::Popup : Kind::Owned;
+    t.rect = w.rect;
+    if (const auto o = MoveOutline(); o && MovingWindow() == w.handle) t.rect = *o;
+    // The boxes at the caption's ends are pressed, not dragged.
+    t.drag = f.caption;
+    if (!Empty(f.sysBox)) t.drag.left = std::max(t.drag.left, f.sysBox.right);
+    for (const RECT& box : {f.minBox, f.maxBox})
+        if (!Empty(box)) t.drag.right = std::min(t.drag.right, box.left);
+    t.minimised = w.Minimised();
+    t.active = GetActiveWindow() == w.handle;
+    t.enabled = w.Enabled();
+    t.pixels = &w.surface;
+    t.title = w.text.c_str();
+    return t;
+}
+
+void PresentWindows(ScreenState& s) {
+    s.windows.clear();
+    for (HWND h : TopLevelOrder())
+        if (Get(h).Visible()) s.windows.push_back(Shown(Get(h)));
+    s.areas.swap(s.dirty);
+    s.dirty.clear();
+    backend::Current().PresentWindows(s.windows, s.areas);
+}
+
+}  // namespace
 
 void PresentChanges() {
     PaintDirtyFrames();
     MarkDrawnByHandedOutDCs();
     ScreenState& s = Screen();
     if (s.dirty.empty()) return;
-    if (s.screen.width != kScreenWidth || s.screen.height != kScreenHeight) {
-        s.screen.Resize(kScreenWidth, kScreenHeight);
+    if (backend::Current().ShowsWindows()) {
+        PresentWindows(s);
+        return;
+    }
+    if (s.screen.width != ScreenWidth() || s.screen.height != ScreenHeight()) {
+        s.screen.Resize(ScreenWidth(), ScreenHeight());
         s.dirty.clear();
         MarkWholeScreenDirty();
     }
@@ -164,8 +206,8 @@ void PresentChanges() {
 }
 
 void ComposeScreen(gdi::Surface& out, bool drawCursor) {
-    if (out.width != kScreenWidth || out.height != kScreenHeight) out.Resize(kScreenWidth, kScreenHeight);
-    Compose(out, RECT{0, 0, kScreenWidth, kScreenHeight}, drawCursor);
+    if (out.width != ScreenWidth() || out.height != ScreenHeight()) out.Resize(ScreenWidth(), ScreenHeight());
+    Compose(out, RECT{0, 0, ScreenWidth(), ScreenHeight()}, drawCursor);
 }
 
 bool CopyClientPixels(HWND w, gdi::Surface& out) {

@@ -1,18 +1,26 @@
 // Sizes, window rectangles, moving windows and converting coordinates.
 #include <algorithm>
 
+#include "platform/backend/backend.h"
 #include "platform/user/frame/frame.h"
 #include "platform/user/painting.h"
 #include "platform/user/screen_update.h"
 #include "platform/user/window_move.h"
 #include "platform/user/window_table.h"
 
+namespace user {
+
+int ScreenWidth() { return backend::Current().ScreenSize().width; }
+int ScreenHeight() { return backend::Current().ScreenSize().height; }
+
+}  // namespace user
+
 using namespace user;
 
 int GetSystemMetrics(int index) {
     switch (index) {
-        case SM_CXSCREEN: return kScreenWidth;
-        case SM_CYSCREEN: return kScreenHeight;
+        case SM_CXSCREEN: return ScreenWidth();
+        case SM_CYSCREEN: return ScreenHeight();
         case SM_CYCAPTION: return kCaptionHeight;  // the bar and the line under it
         case SM_CYMENU: return kMenuBarLine;       // one line of a menu bar, without the line under it
         case SM_CXBORDER:

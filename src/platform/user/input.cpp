@@ -9,11 +9,13 @@
 #include "platform/user/input.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 
 #include "platform/journal/journal.h"
 #include "platform/user/focus.h"
 #include "platform/user/frame/frame.h"
+#include "platform/user/window_move.h"
 #include "platform/user/window_table.h"
 
 namespace user {
@@ -28,9 +30,17 @@ struct InputState : SystemPart {
     bool leftDown = false;
     bool doubleClicked = false;  // the latest left press was the second of a double click
     bool rightDown = false;
-    POINT cursor{kScreenWidth / 2, kScreenHeight / 2};
+    POINT cursor{ScreenWidth() / 2, ScreenHeight() / 2};
 };
 InputState& In() { return System().Part<InputState>(); }
+
+// The top-level window a back end names by its id (TopLevel::id); nullptr for none.
+HWND TopLevelById(std::uint32_t id) {
+    if (id == 0) return nullptr;
+    for (HWND h : TopLevelOrder())
+        if (static_cast<std::uint32_t>(Get(h).serial) == id) return h;
+    return nullptr;
+}
 
 LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
@@ -180,17 +190,41 @@ bool Translate(const InputEvent& e, MSG* out) {
             In().altAlone = false;
             FocusLeftDesktop();
             return false;
-        case K::FocusGained:
+        case K::FocusGained: {
             FocusReturnedToDesktop();
+            // The desktop gave one of our windows the focus: it becomes the active one.
+            HWND w = TopLevelById(e.window);
+            if (w != nullptr && w != GetActiveWindow() && Get(w).Visible() && Get(w).Enabled() && !Get(w).Minimised())
+                Activate(w, WA_ACTIVE);
             return false;
+        }
         case K::CloseRequest: {
             // The first window made without an owner is the program's main window.
             HWND main = nullptr;
             for (HWND h : TopLevelOrder())
                 if (Get(h).owner == nullptr && (main == nullptr || Get(h).serial < Get(main).serial)) main = h;
-            if (main != nullptr) PostMessage(main, WM_CLOSE, 0, 0);
+            HWND w = TopLevelById(e.window);
+            if (w != nullptr && w != main) {
+                // The desktop's close of another window is that window's own Close.
+                PostMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+            } else if (main != nullptr) {
+                PostMessage(main, WM_CLOSE, 0, 0);
+            }
             return false;
         }
+        case K::WindowMoved:
+            if (HWND w = TopLevelById(e.window); w && !Get(w).Minimised()) {
+                const RECT r = Get(w).rect;
+                // A move keeps the window's size and pixels: WM_MOVE alone.
+                if (r.left != e.x || r.top != e.y) PlaceWindow(w, e.x, e.y, r.right - r.left, r.bottom - r.top, false, false);
+            }
+            return false;
+        case K::WindowMinimised:
+            if (HWND w = TopLevelById(e.window); w && !Get(w).Minimised()) PostMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            return false;
+        case K::WindowRestored:
+            if (HWND w = TopLevelById(e.window); w && Get(w).Minimised()) PostMessage(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+            return false;
     }
     return false;
 }

@@ -12,6 +12,7 @@ namespace {
 
 struct MoveState : SystemPart {
     std::optional<RECT> outline;
+    HWND moving = nullptr;  // the window whose outline it is
 };
 std::optional<RECT>& Outline() { return System().Part<MoveState>().outline; }
 
@@ -32,10 +33,13 @@ RECT Shifted(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + d
 
 std::optional<RECT> MoveOutline() { return Outline(); }
 
+HWND MovingWindow() { return Outline() ? System().Part<MoveState>().moving : nullptr; }
+
 void TrackMove(HWND w, POINT grab, bool keyboard) {
     if (Find(w) == nullptr) return;
     const RECT start = Get(w).rect;
     RECT now = start;
+    System().Part<MoveState>().moving = w;
     ShowOutline(now);
     SetCapture(w);
     bool accepted = false;

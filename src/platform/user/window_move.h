@@ -17,7 +17,10 @@ void TrackMove(HWND w, POINT grab, bool keyboard);
 // or always with `alwaysSize`, as MoveWindow sends it.
 bool PlaceWindow(HWND w, int x, int y, int width, int height, bool repaint, bool alwaysSize);
 
-// The outline on show while a move is tracked (screen coordinates).
+// The outline on show while a move is tracked (screen coordinates), and the
+// window it belongs to (nullptr when no move is tracked). A back end that shows
+// each window on its own shows the window itself there instead.
 std::optional<RECT> MoveOutline();
+HWND MovingWindow();
 
 }  // namespace user

@@ -177,8 +177,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
         y = p.y;
     }
     if (width == CW_USEDEFAULT) {
-        width = kScreenWidth / 2;
-        height = kScreenHeight / 2;
+        width = ScreenWidth() / 2;
+        height = ScreenHeight() / 2;
     }
     win->rect = {x, y, x + ClampExtent(width), y + ClampExtent(height)};
     win->normalRect = win->rect;

@@ -129,7 +129,9 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         {"journal 1\nat 5 move 1", 2, "at: move takes 2 argument(s)"},
         {"journal 1\nat 5 key-down F13", 2, "at: unknown key 'F13'"},
         {"journal 1\nat 5 char ab", 2, "at: char: 'ab' is neither"},
-        {"journal 1\nat 5 close now", 2, "at: close takes 0 argument(s)"},
+        {"journal 1\nat 5 close now", 2, "at: close: 'now' is not a window's id"},
+        {"journal 1\nat 5 close 1 2", 2, "at: close takes 0 argument(s)"},
+        {"journal 1\nat 5 window-moved 3 40", 2, "at: window-moved takes 3 argument(s)"},
     };
     for (const Case& c : cases) {
         std::vector<Command> commands;
@@ -178,6 +180,11 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
         for (IK kind : {IK::KeyDown, IK::KeyUp}) entries.push_back(input(5, kind, 0, 0, 0, vk, 0));
     for (unsigned ch : std::initializer_list<unsigned>{'a', ' ', '#', '5', 233u, 13u}) entries.push_back(input(6, IK::Char, 0, 0, 0, 0, ch));
     for (IK kind : {IK::FocusLost, IK::FocusGained, IK::CloseRequest}) entries.push_back(input(7, kind, 0, 0, 0, 0, 0));
+    // What the desktop did to one window, named by its id.
+    for (IK kind : {IK::FocusGained, IK::CloseRequest, IK::WindowMinimised, IK::WindowRestored, IK::WindowMoved}) {
+        entries.push_back(input(8, kind, kind == IK::WindowMoved ? -40 : 0, kind == IK::WindowMoved ? 7 : 0, 0, 0, 0));
+        entries.back().input.window = 4294967295u;
+    }
 
     const std::string text = JournalText(1797353270, entries);
     EXPECT_NE(text.find("\nat 5 key-down Esc\n"), std::string::npos) << text;
@@ -202,6 +209,7 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
         EXPECT_EQ(got.input.button, want.input.button) << JournalLine(want);
         EXPECT_EQ(got.input.virtualKey, want.input.virtualKey) << JournalLine(want);
         EXPECT_EQ(got.input.character, want.input.character) << JournalLine(want);
+        EXPECT_EQ(got.input.window, want.input.window) << JournalLine(want);
     }
 }
 

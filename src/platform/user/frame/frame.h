@@ -8,9 +8,12 @@
 
 namespace user {
 
-// Sizes of the period desktop.
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 480;
+// The virtual screen's size, as the back end offers it (640 x 480, the period
+// desktop's, unless the windows are shown on the desktop's own display).
+int ScreenWidth();
+int ScreenHeight();
+
+// Sizes of the period frames.
 inline constexpr int kBorder = 1;        // a plain black line
 inline constexpr int kDialogFrame = 4;   // black, two lines of the caption colour, black
 inline constexpr int kSizingFrame = 4;   // black, two lines of the border colour, black

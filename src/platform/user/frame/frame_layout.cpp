@@ -114,7 +114,7 @@ int HitTestFrame(const Window& w, POINT screen) {
 RECT IconSlotRect(int slot) {
     // Icons line up along the bottom of the desktop, room for the title below.
     const int x = 24 + 72 * slot;
-    const int y = kScreenHeight - kIconSize - 24;
+    const int y = ScreenHeight() - kIconSize - 24;
     return RECT{x, y, x + kIconSize, y + kIconSize};
 }
 

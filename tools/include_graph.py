@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """The include graph between the folders of src/: every arrow with the files
 behind it, the arrows that climb (a lower layer including a higher one) and
-the cycles. Usage: tools/include_graph.py [SRC_DIR] [--files]"""
+the cycles. Usage: tools/include_graph.py [SRC_DIR] [--files]
+
+Exits 1 when an arrow climbs, or when the ranks below no longer match the
+folders of src/ (a folder without a rank, or a rank without a folder), so the
+test command keeps this list true."""
 import os
 import re
 import sys
@@ -12,8 +16,8 @@ import sys
 # menus): those only show up in the cycles. tests/checks/layering.sh holds the
 # exact allowed arrows.
 RANKS = {
-    "main": 100,
-    "shell": 90, "rules": 90, "draw": 90, "sound": 90, "tunes": 90, "res": 90,
+    "main": 100, "web_main": 100,
+    "shell": 90, "rules": 90, "draw": 90, "sound": 90, "res": 90,
     "platform": 80,
     "platform/script": 60,
     "platform/help": 50,
@@ -22,7 +26,7 @@ RANKS = {
     "platform/user/menus": 40,
     "platform/user/frame": 40,
     "platform/user": 40,
-    "platform/kernel": 30, "platform/voice": 30, "platform/sound": 30,
+    "platform/kernel": 30, "platform/voice": 30,
     "platform/journal": 25,
     "platform/backend/headless": 20, "platform/backend/sdl": 20, "platform/backend/web": 20,
     "platform/backend": 10,
@@ -51,12 +55,14 @@ def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     src = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "src")
     edges = {}
+    folders = set()
     for root, _, files in os.walk(src):
         for f in files:
             if not f.endswith((".cpp", ".h")):
                 continue
             path = os.path.join(root, f)
             rel = os.path.relpath(path, src)
+            folders.add("platform" if module(rel) == "facade" else module(rel))
             with open(path, encoding="utf-8") as fh:
                 for inc in re.findall(r'^\s*#\s*include\s*"([^"]+)"', fh.read(), re.M):
                     a, b = module(rel), module(inc)
@@ -107,7 +113,14 @@ def main():
     print(f"cycles: {len(groups)}")
     for g in groups:
         print("  " + " <-> ".join(g))
+    unranked = sorted(folders - RANKS.keys())
+    stale = sorted(RANKS.keys() - folders)
+    for name in unranked:
+        print(f"no rank for {name}: add it to RANKS")
+    for name in stale:
+        print(f"a rank for {name}, which is not in {src} any more: take it out of RANKS")
+    return 1 if climbs or unranked or stale else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

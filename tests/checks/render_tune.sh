@@ -3,10 +3,7 @@
 set -euo pipefail
 build=${2:-build}
 tool="$build/floxar-render_tune"
-if [ ! -x "$tool" ]; then
-    echo "SKIP: $tool has not been built yet"
-    exit 0
-fi
+[ -x "$tool" ] || { echo "FAIL: $tool was not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -6,10 +6,7 @@
 set -euo pipefail
 build=${2:-build}
 floxar="$build/floxar"
-if [ ! -x "$floxar" ]; then
-    echo "SKIP: $floxar has not been built yet"
-    exit 0
-fi
+[ -x "$floxar" ] || { echo "FAIL: $floxar was not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"

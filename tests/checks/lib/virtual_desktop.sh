@@ -11,8 +11,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$floxar" ] || fail "$floxar was not built"
 [ -x "$to_screen" ] || fail "$to_screen was not built"
 if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$floxar" 2>&1 </dev/null | grep -q "no desktop back end"; then
-    echo "SKIP: this build has no desktop back end (SDL 2 was not found)"
-    exit 0
+    echo "SKIPPED: this build has no desktop back end (SDL 2 was not found)"
+    exit 77
 fi
 for tool in Xvfb xdotool xwd xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs xvfb, xdotool, x11-apps and x11-utils)"

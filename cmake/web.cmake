@@ -16,16 +16,17 @@ set(FLOXAR_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
 # though they make indirect calls: the C++ and C libraries (allocation,
 # std::function, streams, formatting), the drawing layer and the parts of
 # the window system that only call the back end's clock, cursor or sound.
-# A name here that the program does not have is only warned about.
+# A name here that the program does not have is only warned about; a name
+# is matched with its parameters, which the list may not spell out.
 set(FLOXAR_NEVER_WAITS
-  "std::*" "gdi::*" "__cxxabiv1::*" "__dynamic_cast" "__cxx_global_array_dtor*" "operator.new(*"
+  "std::*" "gdi::*" "__cxxabiv1::*" "__dynamic_cast" "__cxx_global_array_dtor*" "operator*"
   "__fwritex" "__vfprintf_internal" "printf_core" "pop_arg" "__fseeko_unlocked" "fflush" "fclose"
   "__toread" "fread" "__ftello_unlocked" "__shgetc" "fwrite" "snprintf" "vsnprintf" "sscanf" "vsscanf"
   "scanexp" "out" "pad" "__stdio_write"
-  "CreatePen(*" "CreateSolidBrush(*" "CreateRectRgn(*" "CreateCompatibleBitmap(*" "DeleteObject(*"
-  "CreateDialogFont(*" "LoadBitmap(*" "DestroyCursor(*" "SetCursor(*" "GetSystemMetrics(*"
-  "PostMessage(*" "SetTimer(*" "OpenSound(*" "CloseSound(*" "SetVoiceNote(*" "StopSound(*"
-  "WritePrivateProfileString(*" "SaveHighScores(*")
+  "CreatePen*" "CreateSolidBrush*" "CreateRectRgn*" "CreateCompatibleBitmap*" "DeleteObject*"
+  "CreateDialogFont*" "DestroyCursor*" "SetCursor*" "GetSystemMetrics*"
+  "PostMessage*" "SetTimer*" "OpenSound*" "CloseSound*" "SetVoiceNote*" "StopSound*"
+  "WritePrivateProfileString*" "SaveHighScores*")
 list(JOIN FLOXAR_NEVER_WAITS "\",\"" FLOXAR_NEVER_WAITS)
 target_link_options(floxar PRIVATE -Oz
   # A blocking wait gives the thread back to the browser until input or a timer.

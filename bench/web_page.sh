@@ -12,7 +12,7 @@ work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
 export DISPLAY=:$(cat "$work/display")
 XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$build/floxar" --scale 2 &
 game=$!

@@ -27,6 +27,7 @@
 #include "platform/win.h"
 #include "shell/command_line.h"
 #include "shell/commands.h"
+#include "shell/main_window.h"
 #include "shell/script_dump.h"
 #include "shell/settings_file.h"
 #include "shell/startup.h"
@@ -121,7 +122,8 @@ HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{
 // The window as the player left it, where the command line does not say.
 backend::DesktopOptions WindowOptions(const Options& options) {
     backend::DesktopOptions window{options.scale, false, options.fullscreen,
-                                   [] { return user::IconPixels(LoadIcon(ProgramInstance(), IDI_FLOXAR)); }};
+                                   [] { return user::IconPixels(LoadIcon(ProgramInstance(), IDI_FLOXAR)); },
+                                   SaveResultsWithoutWindows};
     char text[16];
     if (options.scale == 0) {
         GetPrivateProfileString("Floxar", "Scale", "", text, sizeof text, SETTINGS_FILE);
@@ -184,6 +186,15 @@ int main(int argc, char** argv) {
         }
         dir = dir.lexically_normal();
         if (!dir.has_filename()) dir = dir.parent_path();  // "DIR/" names DIR
+        // One not there yet is made at the first write; anything but a folder
+        // in its place, or in the place of a parent, would only fail every save.
+        std::filesystem::path there = dir;
+        while (!std::filesystem::exists(std::filesystem::status(there, failed)) && there.has_relative_path()) there = there.parent_path();
+        if (!std::filesystem::is_directory(std::filesystem::status(there, failed))) {
+            Warn("bad --config-dir '" + *options.configDir + "': " + (there == dir ? std::string("it") : there.string()) +
+                 " is not a directory");
+            return 2;
+        }
         kernel::SetConfigDirectory(dir.string());
     }
     if (options.headless) {

@@ -639,10 +639,21 @@ std::string ProfilePath(LPCSTR file);  // where a profile file of that name live
 // of the file takes, its reads see one reading of the file and its writes, and
 // its writes reach the disk together in one replacement of the file, or none
 // of them does. `update` runs only when its writes can be applied: not when the
-// lock stays held elsewhere past a few seconds (NotDone) nor when the file is
+// lock stays held elsewhere past a few seconds (Locked) nor when the file is
 // there but cannot be read at all (FileUnreadable); each failure is one line on
-// standard error.
-enum class ProfileUpdate { Done, NotDone, FileUnreadable };
+// standard error, and the result says why it failed.
+enum class ProfileUpdate {
+    Done,
+    NotDone,         // a write in it was refused, or the failure has no name below
+    FileUnreadable,  // the file is there but cannot be read at all
+    Locked,          // another program held the lock past the wait
+    DiskFull,        // no room on the disk (or over the disk quota)
+    SizeLimit,       // a file size limit of the process (ulimit -f)
+    ReadOnlyFile,    // the file's own write bits forbid it
+    ReadOnlyDisk,    // the file system is mounted read-only
+    NoPermission,    // the folder may not be written
+    NoFolder,        // the folder is missing, or is not a folder
+};
 ProfileUpdate UpdatePrivateProfile(LPCSTR file, const std::function<void()>& update);
 // Runs `read` with the file read once: its reads of the file all look at that
 // one reading, however many keys they ask for.

@@ -133,6 +133,15 @@ void RegisterShellResources() {
     RegisterStringResource(IDS_RESUME, "&Resume\tSpace");
     RegisterStringResource(IDS_NO_TIMER, "Cannot use a system timer!");
     RegisterStringResource(IDS_STAGE_CLEARED, "Stage cleared!\nAre you ready for the next stage?");
-    RegisterStringResource(IDS_SETTINGS_UNREADABLE, "Cannot read Kavrel.ini!\nThe high scores are kept until it can be written.");
-    RegisterStringResource(IDS_SETTINGS_UNWRITABLE, "Cannot write Kavrel.ini!\nThe high scores are kept until it can be written.");
+    RegisterStringResource(IDS_SCORES_NOT_SAVED, "Cannot save the high scores: %s.\nThey are kept, and saved as soon as that can be done.");
+    RegisterStringResource(IDS_SCORES_LOST, "The new high scores could not be saved in %s: %s.\nOK tries once more; if that fails too, they are lost.");
+    RegisterStringResource(IDS_SAVE_FAILED_OTHER, "Kavrel.ini cannot be written");
+    RegisterStringResource(IDS_SAVE_FAILED_UNREADABLE, "Kavrel.ini cannot be read");
+    RegisterStringResource(IDS_SAVE_FAILED_LOCKED, "another copy of the game holds Kavrel.ini");
+    RegisterStringResource(IDS_SAVE_FAILED_DISK_FULL, "the disk is full");
+    RegisterStringResource(IDS_SAVE_FAILED_SIZE_LIMIT, "a limit on the size of files stops it");
+    RegisterStringResource(IDS_SAVE_FAILED_READ_ONLY_FILE, "Kavrel.ini is read-only");
+    RegisterStringResource(IDS_SAVE_FAILED_READ_ONLY_DISK, "the disk is read-only");
+    RegisterStringResource(IDS_SAVE_FAILED_NO_PERMISSION, "the folder of Kavrel.ini may not be written to");
+    RegisterStringResource(IDS_SAVE_FAILED_NO_FOLDER, "the folder of Kavrel.ini is missing");
 }

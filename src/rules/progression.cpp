@@ -75,6 +75,7 @@ void GameOver() {
     SetCursor(kept);
     ReleaseCapture();
     EnterHighScore();
+    if (!IsWindow(shell.mainWindow)) return;  // closed while the name was asked for
     // -1 (no dialog at all) starts a new game as Start would.
     const int choice = DialogBox(shell.instance, IDD_GAME_OVER, shell.mainWindow, GameOverDlgProc);
     PostCommand(shell.mainWindow, choice == 0 ? CMD_EXIT : CMD_NEW);
@@ -93,10 +94,22 @@ void EnterHighScore() {
     game.highScores[i] = game.score;
     game.highStages[i] = game.stage;
     // The dialog leaves its text in enteredName; if it cannot run, the last name entered stands.
+    shell.namePlace = i;
     DialogBox(shell.instance, IDD_NAME_ENTRY, shell.mainWindow, NameEntryDlgProc);
-    CopyName(game.highNames[i], shell.enteredName);
-    HighScoreEntered(i);
+    shell.nameDialog = nullptr;
+    // Taken already when the program was closed while the dialog was open.
+    if (!KeepNameBeingEntered()) return;
     SendCommand(shell.mainWindow, CMD_HIGH_SCORES);
+}
+
+bool KeepNameBeingEntered() {
+    if (shell.namePlace < 0) return false;
+    // What the field holds, as Enter would take it.
+    if (IsWindow(shell.nameDialog)) TakeEnteredName(shell.nameDialog);
+    CopyName(game.highNames[shell.namePlace], shell.enteredName);
+    HighScoreEntered(shell.namePlace);
+    shell.namePlace = -1;
+    return true;
 }
 
 void NewGame() {

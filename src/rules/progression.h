@@ -11,6 +11,10 @@ void RefreshCursor();
 void StageCleared();
 void GameOver();
 void EnterHighScore();
+// When the program ends while the name of a new entry is asked for: the entry
+// takes the name typed so far, as Enter would have given it, and is this run's
+// to save. False when no name is being asked for.
+bool KeepNameBeingEntered();
 
 // The game's part of the main window's commands.
 void NewGame();          // CMD_NEW

@@ -53,8 +53,18 @@ enum ResourceId : int {
     IDS_RESUME = 908,
     IDS_NO_TIMER = 912,
     IDS_STAGE_CLEARED = 913,
-    IDS_SETTINGS_UNREADABLE = 920,
-    IDS_SETTINGS_UNWRITABLE = 921,
+    IDS_SCORES_NOT_SAVED = 920,  // %s: the reason
+    IDS_SCORES_LOST = 921,       // %s: the file, %s: the reason
+    // Why a save failed, in the player's words, one for each kind of failure.
+    IDS_SAVE_FAILED_OTHER = 930,
+    IDS_SAVE_FAILED_UNREADABLE,
+    IDS_SAVE_FAILED_LOCKED,
+    IDS_SAVE_FAILED_DISK_FULL,
+    IDS_SAVE_FAILED_SIZE_LIMIT,
+    IDS_SAVE_FAILED_READ_ONLY_FILE,
+    IDS_SAVE_FAILED_READ_ONLY_DISK,
+    IDS_SAVE_FAILED_NO_PERMISSION,
+    IDS_SAVE_FAILED_NO_FOLDER,
 };
 
 // Pictures 24..29: the frame round the board.

@@ -1,7 +1,10 @@
 // The five dialogs, the operations they share, and the texts of the string table.
 #include "shell/dialogs.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "rules/game_state.h"
 #include "shell/commands.h"
@@ -33,6 +36,51 @@ char* LoadText(char* buffer, int stringNumber) {
 int ShowMessage(HWND owner, int stringNumber, UINT boxStyle) {
     char text[TEXT_BUFFER_SIZE];
     return MessageBox(owner, LoadText(text, stringNumber), "Floxar", MB_OK | boxStyle);
+}
+
+namespace {
+
+std::string SaveFailureReason() {
+    int text = IDS_SAVE_FAILED_OTHER;
+    switch (LastSaveFailure()) {
+        case ProfileUpdate::FileUnreadable: text = IDS_SAVE_FAILED_UNREADABLE; break;
+        case ProfileUpdate::Locked: text = IDS_SAVE_FAILED_LOCKED; break;
+        case ProfileUpdate::DiskFull: text = IDS_SAVE_FAILED_DISK_FULL; break;
+        case ProfileUpdate::SizeLimit: text = IDS_SAVE_FAILED_SIZE_LIMIT; break;
+        case ProfileUpdate::ReadOnlyFile: text = IDS_SAVE_FAILED_READ_ONLY_FILE; break;
+        case ProfileUpdate::ReadOnlyDisk: text = IDS_SAVE_FAILED_READ_ONLY_DISK; break;
+        case ProfileUpdate::NoPermission: text = IDS_SAVE_FAILED_NO_PERMISSION; break;
+        case ProfileUpdate::NoFolder: text = IDS_SAVE_FAILED_NO_FOLDER; break;
+        case ProfileUpdate::Done:
+        case ProfileUpdate::NotDone: break;
+    }
+    char buffer[TEXT_BUFFER_SIZE];
+    return LoadText(buffer, text);
+}
+
+// A string of the table with its "%s" filled in; a path may make it longer than a buffer.
+std::string Fill(int stringNumber, const std::string& first, const std::string& second = {}) {
+    char format[TEXT_BUFFER_SIZE];
+    LoadText(format, stringNumber);
+    std::vector<char> text(sizeof format + first.size() + second.size());
+    wsprintf(text.data(), static_cast<int>(text.size()), format, first.c_str(), second.c_str());
+    return text.data();
+}
+
+}  // namespace
+
+void ShowSaveFailed(HWND owner) {
+    MessageBox(owner, Fill(IDS_SCORES_NOT_SAVED, SaveFailureReason()).c_str(), "Floxar", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ShowResultsLost(HWND owner) {
+    MessageBox(owner, Fill(IDS_SCORES_LOST, ProfilePath(SETTINGS_FILE), SaveFailureReason()).c_str(), "Floxar", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void PrintResultsLost() {
+    const int count = UnsavedResults();
+    std::fprintf(stderr, "floxar: %d new high score%s could not be saved in %s: %s; %s lost\n", count, count == 1 ? "" : "s",
+                 ProfilePath(SETTINGS_FILE).c_str(), SaveFailureReason().c_str(), count == 1 ? "it is" : "they are");
 }
 
 int FirstCheckedButton(HWND dialog, int first, int last) {
@@ -142,14 +190,17 @@ BOOL HallOfFameDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
+void TakeEnteredName(HWND dialog) { GetDlgItemText(dialog, ITEM_NAME_FIELD, shell.enteredName, NAME_LENGTH + 1); }
+
 BOOL NameEntryDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) {
         CenterWindow(dialog);
+        shell.nameDialog = dialog;
         return TRUE;
     }
     // Only OK or Enter ends it, and always takes the field's text, empty or not.
     if (msg == WM_COMMAND && wParam == IDOK) {
-        GetDlgItemText(dialog, ITEM_NAME_FIELD, shell.enteredName, NAME_LENGTH + 1);
+        TakeEnteredName(dialog);
         EndDialog(dialog, 1);
         return TRUE;
     }

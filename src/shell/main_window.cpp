@@ -72,7 +72,10 @@ void OnDestroy() {
     ShowHelp(HELP_QUIT, 0);
     DeleteObject(shell.saveUnderBitmap);
     shell.saveUnderBitmap = nullptr;
+    // Tried once more: the player may have made room since being told.
     SaveHighScores();
+    const bool lost = HighScoresChanged();
+    if (lost) PrintResultsLost();
     for (int i = 1; i <= PICTURE_COUNT; ++i) {
         DeleteObject(shell.bitmaps[i]);
         shell.bitmaps[i] = nullptr;
@@ -81,7 +84,27 @@ void OnDestroy() {
     DestroyCursor(shell.ringCursor);
     DestroyCursor(shell.noEntryCursor);
     for (int piece = PIECE_HORIZONTAL; piece <= PIECE_CROSS; ++piece) DestroyCursor(shell.pieceCursors[piece]);
-    PostQuitMessage(0);
+    // A run that loses results does not end as if all were well.
+    PostQuitMessage(lost ? 1 : 0);
+}
+
+// However the program is closed: a name being typed for the table is kept as
+// Enter would keep it, and results that cannot be saved are told with the
+// file's name while the window can still own the message. A second close
+// while that message shows closes at once.
+void OnClose(HWND w) {
+    static bool telling = false;
+    KeepNameBeingEntered();
+    if (!telling && HighScoresChanged()) {
+        SaveHighScores();
+        TakeSaveFailureNotice();  // the message below says it all
+        if (HighScoresChanged()) {
+            telling = true;
+            ShowResultsLost(w);
+            telling = false;
+        }
+    }
+    DestroyWindow(w);
 }
 
 void PlaceStatusWindow(HWND child, int x, int top, int width) { MoveWindow(child, x, top, width, shell.statusHeight, TRUE); }
@@ -194,7 +217,7 @@ LRESULT OnCommand(HWND w, WPARAM wParam, LPARAM lParam) {
         case CMD_HIGH_SCORES:
             // A new entry has just been named: it reaches the file before anything else can happen.
             if (HighScoresChanged()) SaveHighScores();
-            if (const int notice = TakeSettingsFileNotice()) ShowMessage(w, notice, MB_OK | MB_ICONEXCLAMATION);
+            if (TakeSaveFailureNotice()) ShowSaveFailed(w);
             RunDialog(HallOfFameDlgProc, IDD_HALL_OF_FAME);
             return 0;
         case CMD_HELP_INDEX: ShowHelp(HELP_INDEX, 0); return 0;
@@ -245,6 +268,13 @@ void OnHelpChoiceOver() {
 
 }  // namespace
 
+void SaveResultsWithoutWindows() {
+    KeepNameBeingEntered();
+    if (!HighScoresChanged()) return;
+    SaveHighScores();
+    if (HighScoresChanged()) PrintResultsLost();
+}
+
 void ClickBoard(HWND w, int x, int y) {
     // One click both resumes and is taken as a placement.
     if (game.paused) SendMessage(w, WM_COMMAND, CMD_RESUME, 0);
@@ -256,9 +286,12 @@ LRESULT MainWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE: return OnCreate(w);
         case WM_DESTROY: OnDestroy(); return 0;
         case WM_MOVE:
-            // The Next window stays where it stands (WM_SIZE alone places it) and
-            // only learns its new offset, so the next flight starts from it.
-            if (shell.nextWindow) SendMessage(shell.nextWindow, WM_MOVE, 0, 0);
+            // The Next window goes along, and learns its offset even where it stays
+            // (flush with the screen's edge), so the next flight starts from it.
+            if (shell.nextWindow) {
+                PlaceNextWindow();
+                SendMessage(shell.nextWindow, WM_MOVE, 0, 0);
+            }
             return 0;
         case WM_SIZE: OnSize(LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam))); return 0;
         case WM_SETFOCUS: OnSetFocus(); return 0;
@@ -267,7 +300,7 @@ LRESULT MainWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
             PaintBoard();
             RedrawSelector(w);
             return 0;
-        case WM_CLOSE: DestroyWindow(w); return 0;
+        case WM_CLOSE: OnClose(w); return 0;
         case WM_SETCURSOR: return OnSetCursor(w, wParam, lParam);
         case WM_COMMAND: {
             const LRESULT result = OnCommand(w, wParam, lParam);

@@ -11,7 +11,6 @@
 
 #include "platform/win.h"
 #include "rules/game_state.h"
-#include "shell/commands.h"
 #include "shell/player_options.h"
 
 namespace {
@@ -30,8 +29,9 @@ struct Entry {
 using Table = std::array<Entry, HIGH_SCORE_ENTRIES>;
 
 std::vector<Entry> entriesToSave;  // this run's results not yet in the file, oldest first
-int fileNoticeDue = 0;  // the string of the notice the player is owed, 0: none
-bool fileNoticeGiven = false;
+ProfileUpdate lastFailure = ProfileUpdate::Done;  // why the last save of the table failed
+bool failureNoticeDue = false;
+bool failureNoticeGiven = false;
 
 void MakeKey(char* key, int size, int entry) { wsprintf(key, size, "HighScore%d", entry + 1); }
 
@@ -49,9 +49,13 @@ Entry ReadEntry(int i) {
     return e;
 }
 
+// A score of 0 never enters the table, so such an entry is a place nobody took:
+// a key missing, or a line that could not be read. The entries read close up
+// over it in their own order, so a new result is placed by the scores above it.
 Table ReadTable() {
     Table t;
     for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) t[i] = ReadEntry(i);
+    std::stable_partition(t.begin(), t.end(), [](const Entry& e) { return e.score != 0; });
     return t;
 }
 
@@ -172,20 +176,25 @@ void SaveHighScores() {
         for (const Entry& e : entriesToSave) Insert(merged, e);
         for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) WriteEntry(i, merged[i]);
     });
+    lastFailure = result;
     if (result == ProfileUpdate::Done) {
         entriesToSave.clear();
         PutInMemory(merged);
-    } else if (!fileNoticeGiven) {
-        fileNoticeDue = result == ProfileUpdate::FileUnreadable ? IDS_SETTINGS_UNREADABLE : IDS_SETTINGS_UNWRITABLE;
+    } else if (!failureNoticeGiven) {
+        failureNoticeDue = true;
     }
 }
 
-int TakeSettingsFileNotice() {
-    const int due = fileNoticeDue;
-    if (due) fileNoticeGiven = true;
-    fileNoticeDue = 0;
-    return due;
+bool TakeSaveFailureNotice() {
+    if (!failureNoticeDue) return false;
+    failureNoticeDue = false;
+    failureNoticeGiven = true;
+    return true;
 }
+
+ProfileUpdate LastSaveFailure() { return lastFailure; }
+
+int UnsavedResults() { return static_cast<int>(entriesToSave.size()); }
 
 void SaveAutoCursor() { WritePrivateProfileString(SETTINGS_SECTION, "AutoCursor", game.autoCursor ? "On" : "Off", SETTINGS_FILE); }
 

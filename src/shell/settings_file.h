@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win.h"
+
 inline constexpr const char* SETTINGS_FILE = "Kavrel.ini";
 inline constexpr const char* SETTINGS_SECTION = "Floxar";
 
@@ -22,11 +24,13 @@ void HighScoreEntered(int index);
 void SaveHighScores();
 // True when the table in memory holds a result not yet written.
 bool HighScoresChanged();
-// The first time in a run that a save of the table failed, the string that
-// tells the player (IDS_SETTINGS_UNREADABLE for a file there but unreadable
-// as a whole, IDS_SETTINGS_UNWRITABLE for one that could not be written),
-// and 0 ever after: the player is told once.
-int TakeSettingsFileNotice();
+// How many of this run's results are not yet written.
+int UnsavedResults();
+// True the first time in a run that a save of the table failed, and never
+// again: the player is told once.
+bool TakeSaveFailureNotice();
+// Why the last save of the table failed (Done when it did not).
+ProfileUpdate LastSaveFailure();
 
 // The Settings dialog's two values.
 void SaveAutoCursor();

@@ -34,6 +34,9 @@ struct ShellState {
     std::string moduleDir;  // ends in its separator; no length limit
     std::string helpPath;
     char enteredName[ENTERED_NAME_SIZE];
+    // While the name of a new entry is asked for: the dialog and the entry's place.
+    HWND nameDialog;
+    int namePlace;
 };
 
 extern ShellState shell;

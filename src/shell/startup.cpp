@@ -97,6 +97,7 @@ BOOL InitApplication(HINSTANCE instance, HINSTANCE previousInstance, int showCom
     game.score = 0;
     game.autoCursor = 0;
     game.paused = 0;
+    shell.namePlace = -1;
 
     FindModuleDirectory();
     shell.helpPath = shell.moduleDir;

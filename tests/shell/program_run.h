@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -103,6 +104,16 @@ inline Picture ReadPng(const std::string& path) {
     return p;
 }
 
+// Reads a FIFO the program writes a dump into: returns once the program has got that far.
+inline void AwaitDump(const std::string& fifo) {
+    int fd = open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char buffer[4096];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,6 +132,10 @@ protected:
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0) _exit(126);
+            if (!errors.empty()) {
+                const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+            }
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             execl(program.c_str(), program.c_str(), "--headless", "--script", script.c_str(), static_cast<char*>(nullptr));
@@ -153,6 +168,7 @@ protected:
     std::string dir;
     std::string config;
     std::vector<std::pair<std::string, std::string>> environment;  // added to the program's own
+    std::string errors;  // where the program's standard error goes, when set
     std::string program = std::string(FLOXAR_BINARY_DIR) + "/floxar";
 };
 

@@ -325,16 +325,6 @@ TEST_F(ScriptedRun, WithoutASoundDeviceSaysSoOnceAndPlaysOnSilently) {
     EXPECT_NE(Settings().find("Sound=3\n"), std::string::npos) << Settings();
 }
 
-// Reads a FIFO the program writes a dump into: returns once the program has got that far.
-void AwaitDump(const std::string& fifo) {
-    int fd = open(fifo.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    char buffer[4096];
-    while (read(fd, buffer, sizeof buffer) > 0) {
-    }
-    close(fd);
-}
-
 TEST_F(ScriptedRun, AnEntryNamedJustBeforeTheProgramIsKilledIsKept) {
     ASSERT_EQ(mkfifo((dir + "/named.fifo").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((dir + "/hold.fifo").c_str(), 0600), 0);

@@ -160,6 +160,27 @@ TEST_F(SettingsFile, ANameIsKeptAsTheFileGivesItBack) {
     for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) EXPECT_STREQ(game.highNames[i], shown[i]) << i;
 }
 
+// A line skipped for a bad byte, or a key missing, leaves no hole: the entries
+// read close up in their order, and a small new result goes below them.
+TEST_F(SettingsFile, AnEntryThatCannotBeReadLeavesNoHole) {
+    Seed("[Floxar]\nHighScore1=50,1,A\nHighScore2=45,1,\x01" "Bad\nHighScore3=40,2,C\nHighScore5=30,3,E\n");
+    LoadSettings();
+    EXPECT_EQ(game.highScores[1], 40);
+    EXPECT_STREQ(game.highNames[1], "C");
+    EXPECT_EQ(game.highScores[2], 30);
+    EXPECT_EQ(game.highScores[3], 0);
+    Enter(3, 2, 0, "Small");
+    SaveHighScores();
+    std::memset(&game, 0, sizeof game);
+    LoadSettings();
+    const char* names[] = {"A", "C", "E", "Small", ""};
+    const uword scores[] = {50, 40, 30, 2, 0};
+    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
+        EXPECT_STREQ(game.highNames[i], names[i]) << i;
+        EXPECT_EQ(game.highScores[i], scores[i]) << i;
+    }
+}
+
 TEST_F(SettingsFile, SavingMergesTheEntriesAnotherCopyWroteMeanwhile) {
     Seed("; the player's own note\n[Floxar]\nHighScore1=900,3,Old\n[Other]\nKey=Value\n");
     LoadSettings();

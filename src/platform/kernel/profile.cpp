@@ -191,22 +191,38 @@ std::string EditedProblem(const ProfileText& text) {
     return {};
 }
 
+// What stopped a write, by the errno of the step that failed.
+ProfileUpdate FailureOf(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT: return ProfileUpdate::DiskFull;
+        case EFBIG: return ProfileUpdate::SizeLimit;
+        case EROFS: return ProfileUpdate::ReadOnlyDisk;
+        case EACCES:
+        case EPERM: return ProfileUpdate::NoPermission;
+        case ENOENT:
+        case ENOTDIR: return ProfileUpdate::NoFolder;
+        default: return ProfileUpdate::NotDone;
+    }
+}
+
 // The lock, one reading of the file, `edit` on its text, and one replacement
 // when the text changed. `what` begins the one line that tells of a failure.
 // `edit` gives nothing when it refused (and said why), true when it changed the text.
 ProfileUpdate RunUpdate(LPCSTR file, const std::string& what, const std::function<std::optional<bool>(ProfileText&)>& edit) {
     std::string path = ProfilePath(file);
     std::string reason;
-    if (!std::strchr(file, '/') && !kernel::MakeDirectories(kernel::ConfigDirectory(), &reason)) {
+    int error = 0;
+    if (!std::strchr(file, '/') && !kernel::MakeDirectories(kernel::ConfigDirectory(), &reason, &error)) {
         Refuse(what, reason);
-        return ProfileUpdate::NotDone;
+        return FailureOf(error);
     }
     path = kernel::WriteTarget(path);
     kernel::DirectoryLock lock(path);
     if (!lock.Held()) {
         Refuse(what, "another program has held it for " + std::to_string(kernel::kLockWaitMilliseconds / 1000) +
                          " seconds; not written this time");
-        return ProfileUpdate::NotDone;
+        return ProfileUpdate::Locked;
     }
     ProfileFile old = kernel::ReadProfileFile(path);
     if (old.state == ProfileFile::State::Unreadable) {
@@ -223,15 +239,15 @@ ProfileUpdate RunUpdate(LPCSTR file, const std::string& what, const std::functio
     struct stat st{};
     if (old.state == ProfileFile::State::Read && stat(path.c_str(), &st) == 0 && !kernel::WritableByUs(st)) {
         Refuse(what, "the file is read-only; left as it was");
-        return ProfileUpdate::NotDone;
+        return ProfileUpdate::ReadOnlyFile;
     }
     if (std::string problem = EditedProblem(text); !problem.empty()) {
         Refuse(what, problem + "; left as it was");
         return ProfileUpdate::NotDone;
     }
-    if (!kernel::ReplaceFile(path, text.Text(), &reason)) {
+    if (!kernel::ReplaceFile(path, text.Text(), &reason, &error)) {
         Refuse(what, reason + "; left as it was");
-        return ProfileUpdate::NotDone;
+        return FailureOf(error);
     }
     return ProfileUpdate::Done;
 }
@@ -278,7 +294,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         return !key ? text.RemoveSection(sectionName) : !value ? text.RemoveKey(sectionName, keyName) : text.Set(sectionName, keyName, value);
     };
     if (batch && batch->update) {
-        if (edit(batch->text)) batch->changed = true;
+        // Only an edit that really changed the text makes the update replace the file.
+        if (const std::optional<bool> changed = edit(batch->text); changed && *changed) batch->changed = true;
         return TRUE;
     }
     if (RunUpdate(file, what, edit) != ProfileUpdate::Done) return FALSE;

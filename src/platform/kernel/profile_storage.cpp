@@ -107,11 +107,12 @@ void RemoveStaleTemporaries(const std::string& path) {
     closedir(d);
 }
 
-bool WriteAll(int fd, std::string_view data, std::string* reason) {
+bool WriteAll(int fd, std::string_view data, std::string* reason, int* error) {
     while (!data.empty()) {
         ssize_t n = write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            *error = errno;
             *reason = ErrnoText(errno);
             return false;
         }
@@ -183,16 +184,18 @@ ProfileFile ReadProfileFile(const std::string& path) {
     return file;
 }
 
-bool MakeDirectories(const std::string& dir, std::string* reason) {
+bool MakeDirectories(const std::string& dir, std::string* reason, int* error) {
     struct stat st{};
     if (stat(dir.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return true;
         *reason = dir + " is not a directory";
+        if (error) *error = ENOTDIR;
         return false;
     }
     std::string parent = DirectoryOf(dir);
-    if (parent != dir && !MakeDirectories(parent, reason)) return false;
+    if (parent != dir && !MakeDirectories(parent, reason, error)) return false;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (error) *error = errno;
         *reason = "cannot create " + dir + ": " + ErrnoText(errno);
         return false;
     }
@@ -285,7 +288,9 @@ bool WritableByUs(const struct stat& st) {
     return (st.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason) {
+bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason, int* error) {
+    int ignored = 0;
+    if (!error) error = &ignored;
     // Past a file size limit a write fails with EFBIG; the signal that comes
     // with it would otherwise end the game.
     struct sigaction ignore{};
@@ -303,17 +308,20 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
         temporary = TemporaryNameFor(path, attempt);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
+            *error = errno;
             *reason = "cannot create a temporary file beside it: " + ErrnoText(errno);
             return false;
         }
     }
     if (fd < 0) {
+        *error = EEXIST;
         *reason = "cannot find a free temporary file name beside it";
         return false;
     }
     // Locked until the rename gives it its real name: a lock on it says its writer lives.
     (void)flock(fd, LOCK_EX | LOCK_NB);
-    auto fail = [&](std::string why) {
+    auto fail = [&](std::string why, int errorNumber) {
+        *error = errorNumber;
         close(fd);
         unlink(temporary.c_str());
         *reason = std::move(why);
@@ -323,12 +331,13 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
         // The new file takes the old one's owner and permissions. Only root can
         // hand a file to someone else; anyone else keeps their own ownership.
         if ((old.st_uid != geteuid() || old.st_gid != getegid()) && geteuid() == 0) (void)!fchown(fd, old.st_uid, old.st_gid);
-        if (fchmod(fd, old.st_mode & 07777) != 0) return fail("cannot set permissions: " + ErrnoText(errno));
+        if (fchmod(fd, old.st_mode & 07777) != 0) return fail("cannot set permissions: " + ErrnoText(errno), errno);
     }
     std::string why;
-    if (!WriteAll(fd, contents, &why)) return fail(why);
-    if (fsync(fd) != 0) return fail(ErrnoText(errno));
-    if (rename(temporary.c_str(), path.c_str()) != 0) return fail(ErrnoText(errno));
+    int writeError = 0;
+    if (!WriteAll(fd, contents, &why, &writeError)) return fail(why, writeError);
+    if (fsync(fd) != 0) return fail(ErrnoText(errno), errno);
+    if (rename(temporary.c_str(), path.c_str()) != 0) return fail(ErrnoText(errno), errno);
     close(fd);
     // Make the rename itself durable; the new contents are in place already.
     int dirFd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

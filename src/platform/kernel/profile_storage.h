@@ -33,8 +33,10 @@ struct ProfileFile {
 };
 ProfileFile ReadProfileFile(const std::string& path);
 
-// Creates dir and its missing parents (mode 0700 for the ones it makes).
-bool MakeDirectories(const std::string& dir, std::string* reason);
+// Creates dir and its missing parents (mode 0700 for the ones it makes). On
+// failure *error is the errno that stopped it (ENOTDIR where a file stands in
+// the way).
+bool MakeDirectories(const std::string& dir, std::string* reason, int* error = nullptr);
 
 // Where a write to path lands: the file a symbolic link points to, even one
 // that does not exist yet, so that the link stays a link.
@@ -73,7 +75,8 @@ private:
 // says what went wrong. A file size limit makes the write fail, not the process.
 // The new file is locked while it exists under its temporary name; the caller
 // holds the DirectoryLock, so any such name that nobody has locked is left over
-// from a writer that was killed, and is removed first.
-bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason);
+// from a writer that was killed, and is removed first. On failure *error is the
+// errno of the step that failed.
+bool ReplaceFile(const std::string& path, std::string_view contents, std::string* reason, int* error = nullptr);
 
 }  // namespace kernel

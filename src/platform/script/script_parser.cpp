@@ -192,6 +192,8 @@ bool ParseLine(std::string_view line, ParseError* error, Command* c) {
         if (!ReadFile(in, c)) return false;
     } else if (name == "quit") {
         c->kind = K::Quit;
+    } else if (name == "close") {
+        c->kind = K::Close;
     } else {
         switch (ParseJournalLine(name, line, words, c, &error->message)) {
             case JournalLineResult::Parsed: return true;
@@ -249,7 +251,7 @@ bool ParseScript(std::string_view text, std::vector<Command>* commands, ParseErr
         }
         if (c.kind == K::JournalStart) inJournal = true;
         if (c.kind == K::Time || c.kind == K::Wait || c.kind == K::Move || c.kind == K::Click || c.kind == K::ScreenClick ||
-            c.kind == K::Key || c.kind == K::Type)
+            c.kind == K::Key || c.kind == K::Type || c.kind == K::Close)
             inJournal = false;
         commands->push_back(std::move(c));
     }

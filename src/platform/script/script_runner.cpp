@@ -162,7 +162,7 @@ private:
     Outcome Run(const Command& c) {
         using K = Command::Kind;
         if (c.kind == K::Time || c.kind == K::Wait || c.kind == K::Move || c.kind == K::Click || c.kind == K::ScreenClick ||
-            c.kind == K::Key || c.kind == K::Type)
+            c.kind == K::Key || c.kind == K::Type || c.kind == K::Close)
             journalMode_ = false;  // from here timers run by the clock again
         switch (c.kind) {
             case K::JournalStart:
@@ -207,6 +207,8 @@ private:
                 }
                 return Give(std::move(events));
             }
+            case K::Close:  // as the window manager asks, whatever is open
+                return Give({InputEvent{InputEvent::Kind::CloseRequest}});
             case K::Screenshot:
                 return Screenshot(c);
             case K::Dump:

@@ -309,7 +309,7 @@ TEST_F(ProfileTest, AWriteGivesUpWaitingForAStuckLock) {
     waitpid(holder, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
-    EXPECT_EQ(result, ProfileUpdate::NotDone);
+    EXPECT_EQ(result, ProfileUpdate::Locked);
     ExpectOneLineNaming(errors, PathOf(), "stuck lock");
     EXPECT_EQ(ReadFile(PathOf()), kSettings);
     EXPECT_TRUE(WritePrivateProfileString("Floxar", "Sound", "7", "Kavrel.ini")) << "the lock is free again";

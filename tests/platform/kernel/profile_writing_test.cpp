@@ -143,6 +143,24 @@ TEST_F(ProfileTest, AnUpdateIsOneReplacementOfTheFile) {
               ProfileUpdate::NotDone);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadFile(PathOf()), "[Floxar]\nHighScore1=3,1,New\nHighScore2=2,1,Two\n");
+
+    // Writes that give every value as the file holds it replace nothing: a hard
+    // link still shares the file, and a read-only one does not complain.
+    ASSERT_EQ(link(PathOf().c_str(), PathOf("link").c_str()), 0);
+    ASSERT_EQ(chmod(PathOf().c_str(), 0444), 0);
+    struct stat before{};
+    ASSERT_EQ(stat(PathOf().c_str(), &before), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(UpdatePrivateProfile("Kavrel.ini", [] {
+                  WritePrivateProfileString("Floxar", "HighScore1", "3,1,New", "Kavrel.ini");
+                  WritePrivateProfileString("Floxar", "HighScore2", "2,1,Two", "Kavrel.ini");
+              }),
+              ProfileUpdate::Done);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    struct stat after{};
+    ASSERT_EQ(stat(PathOf().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
 }
 
 TEST_F(ProfileTest, CopiesWritingAtOnceKeepEachOthersKeys) {

@@ -32,8 +32,9 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
         "screenshot all.png\n"
         "dump state.json\n"
         "sound-log notes.txt\n"
+        "close\n"
         "quit");
-    ASSERT_EQ(c.size(), 12u);
+    ASSERT_EQ(c.size(), 13u);
     EXPECT_EQ(c[0].kind, K::Time);
     EXPECT_EQ(c[0].number, 1234567u);
     EXPECT_EQ(c[0].line, 2);
@@ -58,8 +59,9 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(c[9].kind, K::Dump);
     EXPECT_EQ(c[10].kind, K::SoundLog);
     EXPECT_EQ(c[10].text, "notes.txt");
-    EXPECT_EQ(c[11].kind, K::Quit);
-    EXPECT_EQ(c[11].line, 15);
+    EXPECT_EQ(c[11].kind, K::Close);
+    EXPECT_EQ(c[12].kind, K::Quit);
+    EXPECT_EQ(c[12].line, 16);
 }
 
 TEST(ScriptParser, KeyNames) {
@@ -115,6 +117,7 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         {"screenshot a.png main extra", 1, "screenshot: unexpected 'extra'"},
         {"dump", 1, "dump: missing FILE"},
         {"quit now", 1, "quit: unexpected 'now'"},
+        {"close now", 1, "close: unexpected 'now'"},
         {"Wait 10", 1, "unknown command 'Wait'"},
         {"end-dump", 1, "end-dump: missing FILE"},
         {"at 10 tick 1", 1, "journal lines come after a 'journal' line"},

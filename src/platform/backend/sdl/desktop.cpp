@@ -7,12 +7,15 @@
 #include "platform/backend/sdl/desktop.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -55,6 +58,43 @@ void QuietAlsa() {
     using SetHandler = int (*)(decltype(&IgnoreAlsaError));
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
     dlclose(alsa);
+}
+
+// Xlib's own handler of a broken display connection ends the program at once,
+// before anything could be saved. Ours lets the program save first, says why
+// it ends, and ends: Xlib allows no return.
+struct DisplayLoss {
+    std::function<void()> lastWords;
+    std::string display;
+};
+DisplayLoss& Loss() {
+    static DisplayLoss loss;
+    return loss;
+}
+
+int OnDisplayLost(void*) {
+    std::fprintf(stderr, "floxar: the connection to the X display %s was lost (the X server ended or went away); the game ends\n",
+                 Loss().display.c_str());
+    if (Loss().lastWords) Loss().lastWords();
+    std::fflush(stderr);
+    _exit(1);
+}
+
+// Only an X11 window has such a connection; the handler is set in the Xlib SDL loaded.
+void WatchDisplay(SDL_Window* window, std::function<void()> lastWords) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+        const char* name = std::getenv("DISPLAY");
+        Loss() = DisplayLoss{std::move(lastWords), name ? name : ""};
+        set(OnDisplayLost);
+    }
+    dlclose(xlib);
 }
 
 std::string Environment(const char* name) {
@@ -534,6 +574,7 @@ std::unique_ptr<DesktopBackend> OpenDesktop(const DesktopOptions& options, std::
         SDL_Quit();
         return nullptr;
     }
+    WatchDisplay(window, options.displayLost);
     SDL_StartTextInput();
     return std::make_unique<Desktop>(window, scale, options.icon);
 }

@@ -19,6 +19,10 @@ struct DesktopOptions {
     // The program's icon as 32 x 32 pixels 0xAARRGGBB (empty: none), asked
     // for at the first picture: the program registers it after the window opens.
     std::function<std::vector<std::uint32_t>()> icon;
+    // Called when the connection to the X display breaks, just before the
+    // program ends: it may save what must not be lost, but must not touch the
+    // display or anything of SDL's.
+    std::function<void()> displayLost;
 };
 
 class DesktopBackend : public Backend {

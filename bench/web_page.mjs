@@ -1,26 +1,29 @@
 // The web page's figures beside the desktop program's, in one run: the size
-// of floxar.wasm and floxar.js, the time from loading the page to the About
-// box, and the CPU of the page's renderer process (from /proc) while the
-// About box shows and while the game is paused.
+// of floxar.wasm (raw and gzipped) and floxar.js, the time from navigation to
+// the first picture (median of 5 fresh loads), and the CPU of the whole
+// browser (every process of it, from /proc) while a stage plays, while the
+// About box shows, while the game is paused and while the page is hidden.
 //   node bench/web_page.mjs BUILD_WEB SECONDS   (run from tests/web's node_modules: see bench/web_page.sh)
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
 const [buildWeb, seconds = '10', driverDir] = process.argv.slice(2);
 const { chromium } = createRequire(path.resolve(driverDir, 'package.json'))('playwright-core');
 const hz = 100;  // USER_HZ
-const ticks = (pid) => { const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' '); return +f[11] + +f[12]; };
+const ticks = (pid) => {
+  try { const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' '); return +f[11] + +f[12]; } catch { return 0; }
+};
 const children = (pid) => fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p)).filter((p) => {
   try { return fs.readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' ')[1] === String(pid); } catch { return false; }
 });
 const descendants = (pid) => children(pid).flatMap((c) => [c, ...descendants(c)]);
-const renderers = () => descendants(process.pid).filter((p) => {
-  try { return fs.readFileSync(`/proc/${p}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; }
-});
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-async function cpu(pids, s) {
+// The whole browser: every process below this one.
+async function cpu(s) {
+  const pids = descendants(process.pid);
   const before = pids.map(ticks);
   await sleep(s * 1000);
   const used = pids.map(ticks).reduce((a, t, i) => a + t - before[i], 0);
@@ -35,23 +38,48 @@ const server = http.createServer((q, r) => {
   fs.createReadStream(f).pipe(r);
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const address = `http://127.0.0.1:${server.address().port}/floxar.html?no-worker`;
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync'] });
-const page = await browser.newPage({ viewport: { width: 1320, height: 1000 } });
-await page.goto(`http://127.0.0.1:${server.address().port}/floxar.html`);
-await page.waitForFunction(() => floxarIdle(), null, { polling: 5 });
-const loaded = await page.evaluate(() => performance.now());
+const viewport = { width: 1320, height: 1000 };
 const s = +seconds;
-for (const f of ['floxar.wasm', 'floxar.js']) console.log(`${f}: ${fs.statSync(path.join(buildWeb, f)).size} bytes`);
-console.log(`load to About box (idle): ${loaded.toFixed(0)} ms`);
-console.log(`renderer CPU, first ${s} s of the About box: ${await cpu(renderers(), s)} (the engine still compiles the program)`);
-console.log(`renderer CPU, About box, the next ${s} s: ${await cpu(renderers(), s)}`);
+
+for (const f of ['floxar.wasm', 'floxar.js']) {
+  const bytes = fs.readFileSync(path.join(buildWeb, f));
+  console.log(`${f}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
+}
+
+// Each load in a fresh context: nothing compiled or cached from the last.
+const firsts = [];
+for (let i = 0; i < 5; ++i) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  await page.goto(address);
+  await page.waitForFunction(() => performance.getEntriesByName('floxar-first-picture').length > 0, null, { polling: 5 });
+  firsts.push(await page.evaluate(() => performance.getEntriesByName('floxar-first-picture')[0].startTime));
+  await context.close();
+}
+firsts.sort((a, b) => a - b);
+console.log(`navigation to first picture: median ${firsts[2].toFixed(0)} ms (of ${firsts.map((t) => t.toFixed(0)).join(', ')})`);
+
+const context = await browser.newContext({ viewport });
+const page = await context.newPage();
+await page.goto(address);
+await page.waitForFunction(() => floxarIdle(), null, { polling: 5 });
+await sleep(s * 1000);  // the engine's first compiles and optimisations settle
+console.log(`browser CPU, About box: ${await cpu(s)}`);
 await page.keyboard.press('Enter');
-await sleep(7000);
+await sleep(7000);  // the setup flight
+console.log(`browser CPU, playing a stage (the liquids running): ${await cpu(s)}`);
 await page.keyboard.press('Escape');  // pause
 await sleep(500);
-console.log(`renderer CPU, first ${s} s paused: ${await cpu(renderers(), s)} (the engine still optimises what the play ran)`);
-console.log(`renderer CPU, paused, the next ${s} s: ${await cpu(renderers(), s)}`);
+console.log(`browser CPU, paused: ${await cpu(s)}`);
+await page.keyboard.press('Space');  // play on, then hide the page behind another tab
+const other = await context.newPage();
+await other.goto('about:blank');
+await other.bringToFront();
+await sleep(500);
+console.log(`browser CPU, hidden (document.hidden ${await page.evaluate(() => document.hidden)}): ${await cpu(s)}`);
 await browser.close();
 server.close();

@@ -12,7 +12,7 @@ work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
 export DISPLAY=:$(cat "$work/display")
 XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$build/floxar" --boxed --scale 2 &
 game=$!
@@ -21,7 +21,9 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 cpu() { local a; a=$(ticks "$game"); sleep "$seconds"; echo "$(( ($(ticks "$game") - a) * 100 / seconds )) ticks/100 per s" | awk '{printf "%.2f %%\n", $1 / 100}'; }
 echo "desktop CPU, About box: $(cpu)"
 window=$(xdotool search --name '^Floxar$' | head -1)
-xdotool windowfocus --sync "$window" key Return; sleep 7; xdotool key Escape; sleep 0.5
+xdotool windowfocus --sync "$window" key Return; sleep 7
+echo "desktop CPU, playing a stage: $(cpu)"
+xdotool key Escape; sleep 0.5
 echo "desktop CPU, paused: $(cpu)"
 kill "$game"
 wait "$game" 2>/dev/null || true

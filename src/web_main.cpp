@@ -10,19 +10,62 @@
 #include <cstring>
 #include <string>
 
+#include <emscripten.h>
+
 #include "platform/backend/web/web_backend.h"
+#include "platform/inspect.h"
 #include "platform/kernel/profile_storage.h"
 #include "platform/start.h"
 #include "platform/user/window_system.h"
 #include "platform/win.h"
+#include "rules/game_state.h"
+#include "shell/commands.h"
 #include "shell/settings_file.h"
+#include "shell/shell_state.h"
 #include "shell/startup.h"
 
 namespace {
 
 constexpr const char* kSettingsDirectory = "/settings";
 
+HWND TopLevel(HWND w) {
+    while (w && GetParent(w)) w = GetParent(w);
+    return w;
+}
+
+// What the page learns between the program's turns: whether Tab belongs to a
+// dialog, whether an edit control wants text, and what to tell a screen
+// reader: each new stage with the score, and the end of a game.
+void Hints(backend::PageHints* hints) {
+    static int stageTold = -1;
+    static HWND dialogTold = nullptr;
+    HWND focus = GetFocus();
+    HWND top = TopLevel(focus);
+    hints->tabInside = top && top != shell.mainWindow && top != shell.nextWindow;
+    hints->wantsText = focus && (SendMessage(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0;
+    hints->shown = user::VisibleTopLevelRects();
+    if (!IsWindow(shell.mainWindow)) return;
+    const int stage = game.stage + 1;
+    if (stage != stageTold) {
+        stageTold = stage;
+        hints->announcement = "Stage " + std::to_string(stage) + ", score " + std::to_string(game.score) + ".";
+    }
+    if (top != dialogTold) {
+        dialogTold = top;
+        if (GetDialogTemplateId(top) == IDD_GAME_OVER)
+            hints->announcement = "Game over, score " + std::to_string(game.score) + ".";
+        else if (GetDialogTemplateId(top) == IDD_NAME_ENTRY)
+            hints->announcement = "Your score of " + std::to_string(game.score) + " is in the top five: type your name.";
+    }
+}
+
 }  // namespace
+
+// The page's retry of results its storage refused: 1 while some are still not stored.
+extern "C" EMSCRIPTEN_KEEPALIVE int floxar_web_save() {
+    if (HighScoresChanged()) SaveHighScores();
+    return HighScoresChanged() ? 1 : 0;
+}
 
 int main(int argc, char** argv) {
     backend::WebOptions options;
@@ -42,9 +85,11 @@ int main(int argc, char** argv) {
 
     user::WindowSystem windowSystem;  // every window, timer and menu of the page
     StartWindowSystem();
+    options.hints = Hints;
     auto web = backend::OpenWeb(options);
     backend::SetBackend(web.get());
     const int status = WinMain(reinterpret_cast<HINSTANCE>(std::uintptr_t{1}), nullptr, "", SW_SHOWNORMAL);
     backend::SetBackend(nullptr);
+    backend::EndPage(status);
     return status;
 }

@@ -13,7 +13,7 @@ allow_list() {
     local h='[a-z_]+\.h'
     cat <<EOF
 main.cpp|shell/$h|platform/(inspect|start)\.h|platform/user/window_system\.h|platform/script/(script_runner|journal_lines)\.h|platform/journal/journal\.h|platform/kernel/profile_storage\.h|platform/backend/sdl/desktop\.h
-web_main.cpp|shell/$h|platform/start\.h|platform/user/window_system\.h|platform/kernel/profile_storage\.h|platform/backend/web/web_backend\.h
+web_main.cpp|shell/$h|rules/game_state\.h|platform/(inspect|start)\.h|platform/user/window_system\.h|platform/kernel/profile_storage\.h|platform/backend/web/web_backend\.h
 shell|(rules|draw|sound|res)/$h|platform/inspect\.h
 rules|
 draw|rules/game_state\.h|shell/(shell_state|commands|player_options)\.h|sound/tunes\.h|res/resources\.h

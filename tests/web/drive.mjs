@@ -1,6 +1,8 @@
 // Plays scripts of the scripted runner's language in the web page, in
 // Debian's chromium, and compares the canvas with the headless runner's
-// screenshots of the same script at the same moments.
+// screenshots of the same script at the same moments: with the mouse, by
+// touch on a phone, at the sizes and pixel ratios people use; then the
+// page's keys, its end, its failures to load or store, and offline.
 //   node drive.mjs BUILD_WEB FLOXAR WORK
 // BUILD_WEB holds floxar.html/.js/.wasm, FLOXAR is the headless-capable
 // program, WORK a scratch directory. Exit status 0: every picture matched.
@@ -101,12 +103,16 @@ function runHeadless(script, configDir) {
   if (r.status !== 0) throw new Error(`${floxar} --script ${script}: status ${r.status}\n${r.stderr}`);
 }
 
-// The page's files, and nothing else, on a port of our own.
+// The page's files, and nothing else, on a port of our own; `online` false
+// answers nothing, as a network that is down.
+let online = true;
 function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                  '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://x').pathname);
     const file = path.join(buildWeb, name);
+    if (!online) { request.socket.destroy(); return; }
     if (!types[path.extname(name)] || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
     response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Cache-Control': 'no-store' });
     fs.createReadStream(file).pipe(response);
@@ -119,79 +125,154 @@ const playwrightKey = (name) => name.split('+').map((k) => keyNames[k] ?? k).joi
 
 const idle = (page) => page.waitForFunction(() => floxarIdle(), null, { timeout: 20000, polling: 10 });
 
+// The canvas's place on the page, the part of the screen it shows, and the
+// device pixels per CSS pixel.
+const layout = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+  return { left: r.left, top: r.top, width: r.width, height: r.height, view: Module.floxarView(), ratio: devicePixelRatio,
+           pageWidth: document.documentElement.clientWidth, pageHeight: document.documentElement.clientHeight };
+});
+
+// The canvas's pixels (the part of the screen it shows) as RGBA, with the
+// page's cursor drawn over them at `mouse` (screen coordinates), as the
+// runner draws its own.
+const canvasPixels = async (page, mouse) => Buffer.from(await page.evaluate((mouse) => {
+  const c = document.getElementById('canvas'), v = Module.floxarView();
+  const pixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const cursor = mouse && Module.floxarCursor();
+  if (cursor)
+    for (let y = 0; y < 32; ++y)
+      for (let x = 0; x < 32; ++x) {
+        const sx = mouse[0] - v.x - cursor.hotX + x, sy = mouse[1] - v.y - cursor.hotY + y, from = (y * 32 + x) * 4;
+        if (sx < 0 || sy < 0 || sx >= v.w || sy >= v.h || cursor.rgba[from + 3] === 0) continue;
+        for (let k = 0; k < 3; ++k) pixels[(sy * v.w + sx) * 4 + k] = cursor.rgba[from + k];
+      }
+  // As base64: an array of a million numbers is slow to pass.
+  let text = '';
+  for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+  return btoa(text);
+}, mouse), 'base64');
+
+// How many of the canvas's pixels differ from the runner's picture FILE,
+// where the canvas shows: the windows' pixels must be the runner's, and the
+// page shows black where the runner shows the desktop (teal) between them.
+const desktop = [0, 128, 128];
+async function difference(page, file, mouse) {
+  const want = readPng(path.join(work, file));
+  const { view } = await layout(page);
+  const got = await canvasPixels(page, mouse);
+  let differ = 0, first = null;
+  for (let y = 0; y < view.h; ++y)
+    for (let x = 0; x < view.w; ++x) {
+      const g = (y * view.w + x) * 4, w = ((y + view.y) * want.width + x + view.x) * 3;
+      if (got[g] === 0 && got[g + 1] === 0 && got[g + 2] === 0 &&
+          want.rgb[w] === desktop[0] && want.rgb[w + 1] === desktop[1] && want.rgb[w + 2] === desktop[2]) continue;
+      if (got[g] !== want.rgb[w] || got[g + 1] !== want.rgb[w + 1] || got[g + 2] !== want.rgb[w + 2]) {
+        if (first === null) first = [x + view.x, y + view.y];
+        differ++;
+      }
+    }
+  return { differ, first, got, view };
+}
+
+async function compare(page, file, mouse, label) {
+  const { differ, first, got, view } = await difference(page, file, mouse);
+  if (differ === 0) return true;
+  const shot = path.join(work, label.replace(/[^a-z0-9]+/gi, '-') + '-' + file);
+  writePng(shot, view.w, view.h, got);
+  fail(`${label}: ${file}: ${differ} pixels differ from the headless runner's, the first at (${first}); the page's is ${shot}`);
+  return false;
+}
+
+// Where a screen point is on the page, in CSS pixels.
+async function pagePoint(page, x, y) {
+  const l = await layout(page);
+  return [l.left + (x - l.view.x + 0.5) * l.width / l.view.w, l.top + (y - l.view.y + 0.5) * l.height / l.view.h];
+}
+
 // Plays `script` (after its first line, "time S", which the URL carried) in
 // `page`, comparing each "screenshot FILE" with the headless runner's FILE.
-async function play(page, script, origin, label) {
-  const canvas = await page.$('#canvas');
-  const box = await canvas.boundingBox();
-  const scale = box.width / 640;
-  const at = (x, y) => [box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale];
-  const lines = fs.readFileSync(script, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#')).slice(1);
-  // The runner's mouse starts in the middle of the screen.
+// With `touch`, clicks are taps, moves are left out (a finger does not
+// hover) and typed text goes through the page's text field, as an
+// on-screen keyboard's does.
+// The runner's mouse starts in the middle of the screen; `lines` leaves out
+// some of the script's own (first, last).
+async function play(page, script, origin, label, touch = false, lines = [0, undefined]) {
+  const all = fs.readFileSync(script, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#')).slice(1);
   let matched = 0, mouse = [320, 240];
-  for (const line of lines) {
+  for (const [at, line] of all.entries()) {
     const [command, ...args] = line.split(/\s+/);
+    if (command === 'click' || command === 'screen-click' || command === 'move')
+      mouse = command === 'screen-click' ? args.map(Number) : [+args[0] + origin[0], +args[1] + origin[1]];
+    if (at < lines[0] || (lines[1] !== undefined && at >= lines[1])) continue;
     const n = args.map(Number);
     if (command === 'key') await page.keyboard.press(playwrightKey(args[0]));
     else if (command === 'type') {
-      // As a player types them: capitals with Shift held; a letter past ASCII
-      // as a key of a layout that has it sends it (Playwright knows US keys only).
-      for (const c of line.slice(5)) {
-        if (c > '~') {
-          const cdp = await page.context().newCDPSession(page);
-          for (const type of ['keyDown', 'keyUp']) await cdp.send('Input.dispatchKeyEvent', { type, key: c, text: c });
-          await cdp.detach();
-        } else {
-          await page.keyboard.press(/[A-Z]/.test(c) ? 'Shift+' + c : c);
+      if (touch) {
+        const field = await page.evaluate(() => document.activeElement.id);
+        if (field !== 'text') fail(`${label}: the page's focus is on "${field}", not its text field, when the name is typed`);
+        await page.keyboard.type(line.slice(5));
+      } else {
+        // As a player types them: capitals with Shift held; a letter past ASCII
+        // as a key of a layout that has it sends it (Playwright knows US keys only).
+        for (const c of line.slice(5)) {
+          if (c > '~') {
+            const cdp = await page.context().newCDPSession(page);
+            for (const type of ['keyDown', 'keyUp']) await cdp.send('Input.dispatchKeyEvent', { type, key: c, text: c });
+            await cdp.detach();
+          } else {
+            await page.keyboard.press(/[A-Z]/.test(c) ? 'Shift+' + c : c);
+          }
         }
       }
     }
     else if (command === 'wait') await page.evaluate((ms) => floxarAdvance(ms), n[0]);
     else if (command === 'move') {
       mouse = [n[0] + origin[0], n[1] + origin[1]];
-      await page.mouse.move(...at(...mouse));
+      if (!touch) await page.mouse.move(...await pagePoint(page, ...mouse));
     } else if (command === 'click' || command === 'screen-click') {
       mouse = command === 'click' ? [n[0] + origin[0], n[1] + origin[1]] : n;
-      await page.mouse.click(...at(...mouse));
+      const at = await pagePoint(page, ...mouse);
+      if (touch) await page.touchscreen.tap(...at);
+      else await page.mouse.click(...at);
     } else if (command === 'screenshot') {
       await idle(page);
-      const want = readPng(path.join(work, args[0]));
-      // The canvas with the page's cursor over it, as the runner draws its own.
-      const got = Buffer.from(await page.evaluate((mouse) => {
-        const c = document.getElementById('canvas');
-        const pixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-        const cursor = Module.floxarCursor();
-        if (cursor)
-          for (let y = 0; y < 32; ++y)
-            for (let x = 0; x < 32; ++x) {
-              const sx = mouse[0] - cursor.hotX + x, sy = mouse[1] - cursor.hotY + y, from = (y * 32 + x) * 4;
-              if (sx < 0 || sy < 0 || sx >= 640 || sy >= 480 || cursor.rgba[from + 3] === 0) continue;
-              for (let k = 0; k < 3; ++k) pixels[(sy * 640 + sx) * 4 + k] = cursor.rgba[from + k];
-            }
-        // As base64: an array of a million numbers is slow to pass.
-        let text = '';
-        for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
-        return btoa(text);
-      }, mouse), 'base64');
-      let differ = 0, first = null;
-      for (let i = 0; i < 640 * 480; ++i)
-        if (got[i * 4] !== want.rgb[i * 3] || got[i * 4 + 1] !== want.rgb[i * 3 + 1] || got[i * 4 + 2] !== want.rgb[i * 3 + 2]) {
-          if (first === null) first = [i % 640, Math.floor(i / 640)];
-          differ++;
-        }
-      if (differ !== 0) {
-        const shot = path.join(work, label + '-' + args[0]);
-        writePng(shot, 640, 480, got);
-        fail(`${label}: ${args[0]}: ${differ} pixels differ from the headless runner's, the first at (${first}); the page's is ${shot}`);
-      } else {
-        matched++;
-      }
+      if (await compare(page, args[0], mouse, label)) matched++;
     } else {
       throw new Error(`${script}: the page cannot play "${line}"`);
     }
     await idle(page);
   }
-  console.log(`${label}: ${matched} pictures identical to the headless runner's`);
+  if (matched) console.log(`${label}: ${matched} pictures identical to the headless runner's`);
+}
+
+// The canvas wholly inside the page and, at a whole scale, each game pixel a
+// whole k x k block of device pixels on the page's own screenshot.
+async function checkCrisp(page, label, leastScale) {
+  const l = await layout(page);
+  const k = l.width * l.ratio / l.view.w;
+  if (l.left < 0 || l.top < 0 || l.left + l.width > l.pageWidth + 0.01 || l.top + l.height > l.pageHeight + 0.01)
+    fail(`${label}: the canvas (${l.left}, ${l.top}, ${l.width} x ${l.height}) is not wholly inside the page (${l.pageWidth} x ${l.pageHeight})`);
+  if (k < leastScale) fail(`${label}: ${k.toFixed(3)} device pixels per game pixel, fewer than ${leastScale}`);
+  if (k < 1) return `${l.view.w} x ${l.view.h} game pixels at ${k.toFixed(2)} device pixels each, scaled down to fit`;
+  // CSS layout keeps places and sizes in 1/64 pixels: the screenshot tells.
+  const x0 = l.left * l.ratio, y0 = l.top * l.ratio;
+  if (Math.abs(k - Math.round(k)) > 0.01 || Math.abs(x0 - Math.round(x0)) > 0.05 || Math.abs(y0 - Math.round(y0)) > 0.05) {
+    fail(`${label}: ${k} device pixels per game pixel from (${x0}, ${y0}): not whole`);
+    return '';
+  }
+  const step = Math.round(k), left = Math.round(x0), top = Math.round(y0);
+  const shotFile = path.join(work, label.replace(/[^a-z0-9]+/gi, '-') + '-page.png');
+  await page.screenshot({ path: shotFile });
+  const shot = readPng(shotFile), game = await canvasPixels(page, null);
+  let differ = 0;
+  for (let y = 0; y < l.view.h * step; ++y)
+    for (let x = 0; x < l.view.w * step; ++x) {
+      const s = ((top + y) * shot.width + left + x) * 3, g = (Math.floor(y / step) * l.view.w + Math.floor(x / step)) * 4;
+      if (shot.rgb[s] !== game[g] || shot.rgb[s + 1] !== game[g + 1] || shot.rgb[s + 2] !== game[g + 2]) differ++;
+    }
+  if (differ) fail(`${label}: ${differ} device pixels of the page's screenshot (${shotFile}) are not their game pixel's colour`);
+  return `${l.view.w} x ${l.view.h} game pixels at ${step} x ${step} device pixels each`;
 }
 
 const seconds = (script) => Number(/^time (\d+)$/m.exec(fs.readFileSync(script, 'utf8'))[1]);
@@ -207,23 +288,28 @@ const origin = (() => {
 })();
 runHeadless(scriptPath('first_stage.txt'), path.join(work, 'config-stage'));
 for (const name of ['table_ann.txt', 'table_bob.txt', 'table_cy.txt']) runHeadless(scriptPath(name), path.join(work, 'config-table'));
+runHeadless(scriptPath('table_ann.txt'), path.join(work, 'config-phone'));
+for (const name of ['first_tap.txt', 'settings_tab.txt']) runHeadless(scriptPath(name), path.join(work, 'config-' + name));
 
 const server = await serve();
-const base = `http://127.0.0.1:${server.address().port}/floxar.html`;
+const root = `http://127.0.0.1:${server.address().port}`;
+const base = `${root}/floxar.html`;
 const browser = await chromium.launch({
   executablePath: process.env.FLOXAR_CHROMIUM || '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync'],
 });
+const errors = (page) => page.on('pageerror', (e) => fail('page error: ' + e.message));
+// The page of `script`'s time on the stepped clock; `more` adds to its address.
+const open = async (context, script, more = '&no-worker') => {
+  const page = await context.newPage();
+  errors(page);
+  await page.goto(`${base}?time=${seconds(scriptPath(script))}&clock=step${more}`);
+  await idle(page);
+  return page;
+};
 try {
-  const open = async (context, script) => {
-    const page = await context.newPage();
-    page.on('pageerror', (e) => fail('page error: ' + e.message));
-    await page.goto(`${base}?time=${seconds(scriptPath(script))}&clock=step`);
-    await idle(page);
-    return page;
-  };
-  const viewport = { width: 1320, height: 1000 };  // room for the 2x picture
+  const viewport = { width: 1320, height: 1000 };
 
   // A whole first stage, picture by picture.
   const stage = await browser.newContext({ viewport });
@@ -244,6 +330,145 @@ try {
   await idle(ann);
   await play(ann, scriptPath('table_cy.txt'), origin, 'tab 1 reloaded');
   await table.close();
+
+  // The sizes people use: the game wholly on the page, crisp where it is
+  // enlarged. A phone is held both ways and played by touch.
+  const devices = [
+    { label: '1920 x 955', width: 1920, height: 955, ratio: 1, least: 2 },
+    { label: '1920 x 955 at 1.25', width: 1920, height: 955, ratio: 1.25, least: 2 },
+    { label: '1920 x 955 at 1.5', width: 1920, height: 955, ratio: 1.5, least: 2 },
+    { label: '1280 x 720 at 1.5', width: 1280, height: 720, ratio: 1.5, least: 2 },
+    { label: '768 x 1024', width: 768, height: 1024, ratio: 1, least: 1 },
+    { label: 'phone 390 x 844', width: 390, height: 844, ratio: 1, least: 0, touch: true },
+    { label: 'phone 844 x 390', width: 844, height: 390, ratio: 1, least: 0, touch: true },
+  ];
+  for (const d of devices) {
+    const context = await browser.newContext({ viewport: { width: d.width, height: d.height }, deviceScaleFactor: d.ratio,
+                                               hasTouch: !!d.touch, isMobile: !!d.touch });
+    const page = await open(context, 'first_stage.txt');
+    if (d.label === 'phone 844 x 390') {
+      // The first tap after loading closes the About box.
+      await play(page, scriptPath('first_tap.txt'), origin, 'first tap, ' + d.label, true);
+    } else {
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => floxarAdvance(6000));
+      await idle(page);
+    }
+    console.log(`${d.label}: ${await checkCrisp(page, d.label, d.least)}`);
+    if (d.label === 'phone 390 x 844') {
+      await play(await open(context, 'first_stage.txt'), scriptPath('first_stage.txt'), origin, 'first stage by taps, ' + d.label, true);
+      const named = await open(context, 'table_ann.txt');
+      await play(named, scriptPath('table_ann.txt'), origin, 'a name typed through the text field, ' + d.label, true);
+    }
+    await context.close();
+  }
+
+  // Keys: the browser's own shortcuts are left to it (their keydown not
+  // prevented), Tab leaves the game outside a dialog and moves between the
+  // controls of the Settings dialog inside one.
+  const keys = await browser.newContext({ viewport });
+  await keys.addInitScript(() => {
+    window.floxarKeys = [];
+    // Last in line: records whether the page kept the key, then keeps every
+    // key from the browser itself, so that the test's Ctrl+W closes nothing.
+    window.addEventListener('keydown', (e) => { window.floxarKeys.push([e.key, e.defaultPrevented]); e.preventDefault(); });
+  });
+  const keyPage = await open(keys, 'settings_tab.txt');
+  const role = await keyPage.evaluate(() => [document.getElementById('canvas').getAttribute('role'), document.getElementById('canvas').getAttribute('aria-label')]);
+  if (role[0] !== 'application' || !role[1]) fail(`the canvas has role ${role[0]} and name ${role[1]}`);
+  for (const key of ['Control+r', 'Control+l', 'Control+t', 'Control+w', 'Control+f', 'Alt+ArrowLeft', 'Alt+ArrowRight', 'F5', 'F11', 'F12']) {
+    await keyPage.evaluate(() => { window.floxarKeys = []; });
+    await keyPage.keyboard.press(key);
+    const seen = await keyPage.evaluate(() => window.floxarKeys);
+    const last = seen[seen.length - 1];
+    if (!last || last[1]) fail(`${key}: its keydown was ${last ? 'prevented' : 'not seen'}`);
+  }
+  await idle(keyPage);
+  await play(keyPage, scriptPath('settings_tab.txt'), origin, 'Tab inside the Settings dialog');
+  if (await keyPage.evaluate(() => document.activeElement.id) !== 'canvas') fail('Tab inside a dialog took the focus off the game');
+  await keyPage.keyboard.press('Escape');
+  await idle(keyPage);
+  await keyPage.evaluate(() => { window.floxarKeys = []; });
+  await keyPage.keyboard.press('Tab');
+  const tab = await keyPage.evaluate(() => [window.floxarKeys, document.activeElement.id]);
+  if (!tab[0].length || tab[0][0][1]) fail('Tab outside a dialog was kept by the game');
+  const news = await keyPage.evaluate(() => document.getElementById('news').textContent);
+  if (!/^Stage 1, score 0\.$/.test(news)) fail(`the live region says "${news}"`);
+  await keys.close();
+
+  // After Exit the page says the game has ended and offers to start again.
+  const exit = await browser.newContext({ viewport });
+  const exitPage = await open(exit, 'first_stage.txt');
+  await exitPage.keyboard.press('Enter');  // the About box
+  await idle(exitPage);
+  await exitPage.keyboard.press('Alt+G');
+  await idle(exitPage);
+  await exitPage.keyboard.press('x');
+  await exitPage.waitForFunction(() => /has ended/.test(document.getElementById('message').textContent), null, { timeout: 10000 })
+    .catch(() => fail('after Exit the page does not say the game has ended'));
+  if (!await exitPage.evaluate(() => !!document.querySelector('#message button') && document.getElementById('canvas').hidden))
+    fail('after Exit the page offers no new start, or still shows the game');
+  await exit.close();
+
+  // Loading that cannot work is told: a file: address, a network failure.
+  const broken = await browser.newContext({ viewport });
+  const filePage = await broken.newPage();
+  await filePage.goto('file://' + path.join(buildWeb, 'floxar.html'));
+  if (!/cannot run from a file/.test(await filePage.textContent('#message'))) fail('a file: address is not told');
+  const netPage = await broken.newPage();
+  await netPage.route('**/floxar.wasm', (route) => route.abort('internetdisconnected'));
+  await netPage.goto(`${base}?no-worker`);
+  await netPage.waitForFunction(() => /could not be loaded/.test(document.getElementById('message').textContent), null, { timeout: 10000 })
+    .catch(() => fail('a network failure while loading is not told'));
+  await broken.close();
+
+  // Storage full, then blocked: the name is kept in memory, the player told
+  // in the game's message box (which Enter closes before the Hall of Fame
+  // shows), and the table stored once the storage takes it again.
+  for (const how of ['full', 'blocked']) {
+    const context = await browser.newContext({ viewport });
+    await context.addInitScript((how) => {
+      window.floxarRefuse = true;
+      if (how === 'full') {
+        const setItem = Storage.prototype.setItem;
+        Storage.prototype.setItem = function(k, v) {
+          if (window.floxarRefuse) throw new DOMException('the quota is used up', 'QuotaExceededError');
+          return setItem.call(this, k, v);
+        };
+      } else {
+        const real = (Object.getOwnPropertyDescriptor(window, 'localStorage') || Object.getOwnPropertyDescriptor(Window.prototype, 'localStorage')).get;
+        Object.defineProperty(window, 'localStorage', { get() {
+          if (window.floxarRefuse) throw new DOMException('storage is blocked', 'SecurityError');
+          return real.call(this);
+        } });
+      }
+    }, how);
+    const page = await open(context, 'table_ann.txt');
+    const script = scriptPath('table_ann.txt');
+    const count = fs.readFileSync(script, 'utf8').split('\n').filter((l) => l.trim() && !l.trim().startsWith('#')).length - 1;
+    await play(page, script, origin, `storage ${how}`, false, [0, count - 1]);
+    if ((await difference(page, 'table-ann.png', null)).differ === 0) fail(`storage ${how}: no message box before the Hall of Fame`);
+    // The box closed, the Hall of Fame as the runner shows it.
+    await page.keyboard.press('Enter');
+    await idle(page);
+    await play(page, script, origin, `storage ${how}, after the box`, false, [count - 1]);
+    await page.evaluate(() => { window.floxarRefuse = false; });
+    await page.waitForFunction(() => /Ann/.test(localStorage.getItem('floxar:Kavrel.ini') || ''), null, { timeout: 10000 })
+      .catch(() => fail(`storage ${how}: the table is not stored once the storage works again`));
+    await context.close();
+  }
+
+  // Offline: after one visit, the page reloads and plays with no network.
+  const offline = await browser.newContext({ viewport });
+  const visit = await open(offline, 'first_stage.txt', '');
+  await visit.evaluate(() => navigator.serviceWorker.ready.then(() => new Promise((r) => setTimeout(r, 200))));
+  online = false;
+  await offline.setOffline(true);
+  await visit.reload();
+  await idle(visit);
+  await play(visit, scriptPath('first_stage.txt'), origin, 'offline, reloaded', false, [0, 4]);
+  online = true;
+  await offline.close();
 } finally {
   await browser.close();
   server.close();

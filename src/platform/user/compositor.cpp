@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/inspect.h"
 #include "platform/user/frame/frame.h"
 #include "platform/user/painting.h"
 #include "platform/user/pictures.h"
@@ -221,6 +222,13 @@ bool CopyClientPixels(HWND w, gdi::Surface& out) {
     for (int y = r.top; y < r.bottom; ++y)
         std::copy_n(top.surface.Row(y) + r.left, std::max(0, r.right - r.left), out.Row(y - origin.y) + (r.left - origin.x));
     return true;
+}
+
+std::vector<RECT> VisibleTopLevelRects() {
+    std::vector<RECT> rects;
+    for (HWND h : TopLevelOrder())
+        if (const Window& w = Get(h); w.Visible()) rects.push_back(w.rect);
+    return rects;
 }
 
 }  // namespace user

@@ -5,6 +5,36 @@
 #include "platform/win.h"
 
 namespace backend {
+namespace {
+
+// n for the function key Fn (1 to 12), otherwise 0.
+int FunctionKey(const char* code) {
+    if (code[0] != 'F' || code[1] < '1' || code[1] > '9') return 0;
+    if (code[2] == '\0') return code[1] - '0';
+    if (code[1] == '1' && code[2] >= '0' && code[2] <= '2' && code[3] == '\0') return 10 + (code[2] - '0');
+    return 0;
+}
+
+}  // namespace
+
+bool BrowserKeepsKey(const char* code, bool ctrl, bool alt, bool meta) {
+    // Reload, full screen and the developer tools.
+    const int f = FunctionKey(code);
+    if (f == 5 || f == 11 || f == 12) return true;
+    // Back and forward.
+    if (alt && (std::strcmp(code, "ArrowLeft") == 0 || std::strcmp(code, "ArrowRight") == 0)) return true;
+    if (meta) return true;
+    // Ctrl with anything but the game's own Ctrl+A, Ctrl+M, Ctrl+N and Ctrl+P
+    // (accelerators of the period) and Ctrl itself: Ctrl+R, Ctrl+L, Ctrl+T,
+    // Ctrl+W, Ctrl+F, Ctrl+Tab, the zoom keys...
+    if (ctrl) {
+        static constexpr const char* kGame[] = {"KeyA", "KeyM", "KeyN", "KeyP", "ControlLeft", "ControlRight", "ShiftLeft", "ShiftRight"};
+        for (const char* g : kGame)
+            if (std::strcmp(code, g) == 0) return false;
+        return true;
+    }
+    return false;
+}
 
 int VirtualKeyOfWebKey(const char* key, const char* code) {
     // Letters and digits as the layout types them, so that Alt+G is the G
@@ -17,12 +47,7 @@ int VirtualKeyOfWebKey(const char* key, const char* code) {
     }
     if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0') return code[3];
     if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == '\0') return code[5];
-    // F5 (reload), F11 (full screen) and F12 (developer tools) stay the browser's.
-    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
-        const int n = code[2] == '\0' ? code[1] - '0' : code[1] == '1' && code[2] == '0' && code[3] == '\0' ? 10 : 0;
-        if (n != 0 && n != 5) return VK_F1 + (n - 1);
-        return 0;
-    }
+    if (const int n = FunctionKey(code)) return VK_F1 + (n - 1);
     struct Named {
         const char* code;
         int vk;

@@ -1,40 +1,80 @@
-// The browser side of the web back end: the canvas, the mouse, the CSS
-// cursor, Web Audio and the settings in localStorage. Linked with
-// --js-library; the page (floxar.html) gives the canvas and the URL's options.
+// The browser side of the web back end: the canvas and its scale, the mouse
+// and touch, the focus, the text field behind the on-screen keyboard, the CSS
+// cursor, Web Audio, the settings in localStorage and the page's words (live
+// region, end). Linked with --js-library; the page (floxar.html) gives the
+// canvas, the text field, the live region and the URL's options.
 mergeInto(LibraryManager.library, {
   $FloxarWeb: {
     wake: null,       // ends the program's wait, while it sleeps
     canvas: null,
     context: null,
-    scale: 1,
+    text: null,       // the text field that stands in for an edit control
+    view: {x: 0, y: 0, w: 640, h: 480},  // the part of the screen on show
+    scale: 1,         // CSS pixels per game pixel
     cursors: {},      // cursor key -> {rgba, hotX, hotY, urls by scale}
     cursorKey: 0,
-    audio: null,      // {context, node, rate, buffer}
-    started: false,   // a key or click has let the page make sounds
+    audio: null,      // {context, node, rate, frames, samples, playing}
+    started: false,   // a key, click or tap has let the page make sounds
+    focused: false,   // what the program was last told of the page's focus
+    windowFocused: true,
+    wantsText: false,
+    touch: null,      // the touch under way: {id, x, y, timer, right, dragging}
+    unsaved: null,    // the timer that retries results the storage refused
 
-    // The largest whole factor that fits the page: crisp pixels, never blurred.
+    // The largest whole number of device pixels per game pixel that fits the
+    // page; below one (a phone) the picture is scaled down to fit. The heading
+    // shows only where it costs no step of scale.
     fit: function() {
-      var c = FloxarWeb.canvas;
-      var room = c.parentElement.getBoundingClientRect();
-      var scale = Math.max(1, Math.floor(Math.min(room.width / 640, (window.innerHeight - room.top) / 480)));
-      FloxarWeb.scale = scale;
-      c.style.width = 640 * scale + 'px';
-      c.style.height = 480 * scale + 'px';
+      var c = FloxarWeb.canvas, v = FloxarWeb.view;
+      var ratio = window.devicePixelRatio || 1;
+      var width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+      var heading = document.getElementById('heading');
+      var headingHeight = heading ? heading.offsetHeight || 26 : 0;
+      var steps = function(h) { return Math.floor(Math.min(width * ratio / v.w, h * ratio / v.h)); };
+      var k = steps(height);
+      var css, left, top;
+      if (k >= 1) {
+        css = k / ratio;
+        var showHeading = steps(height - headingHeight) === k;
+        if (heading) heading.style.visibility = showHeading ? 'visible' : 'hidden';
+        var above = showHeading ? headingHeight : 0;
+        // On whole device pixels, so that each game pixel is k x k of them;
+        // where it can be, on a place that CSS layout (in 1/64 pixels) holds exactly.
+        var snap = function(device) {
+          for (var n = Math.floor(device); n > Math.floor(device) - 16 && n >= 0; --n)
+            if (Math.abs(n / ratio * 64 - Math.round(n / ratio * 64)) < 1e-6) return n / ratio;
+          return Math.max(0, Math.floor(device)) / ratio;
+        };
+        left = snap((width * ratio - v.w * k) / 2);
+        top = Math.max(above, snap(((height - above) * ratio - v.h * k) / 2 + above * ratio));
+        c.style.imageRendering = 'pixelated';
+      } else {
+        css = Math.min(width / v.w, height / v.h);
+        if (heading) heading.style.visibility = 'hidden';
+        left = (width - v.w * css) / 2;
+        top = (height - v.h * css) / 2;
+        c.style.imageRendering = 'auto';
+      }
+      FloxarWeb.scale = css;
+      c.style.left = left + 'px';
+      c.style.top = top + 'px';
+      c.style.width = v.w * css + 'px';
+      c.style.height = v.h * css + 'px';
       FloxarWeb.showCursor();
     },
 
-    // A pointer's place on the 640 x 480 screen, clamped onto its edge.
+    // A pointer's place on the screen, clamped onto the edge of what shows.
     point: function(e) {
-      var r = FloxarWeb.canvas.getBoundingClientRect();
-      var x = Math.floor((e.clientX - r.left) * 640 / r.width);
-      var y = Math.floor((e.clientY - r.top) * 480 / r.height);
-      return [Math.min(639, Math.max(0, x)), Math.min(479, Math.max(0, y))];
+      var r = FloxarWeb.canvas.getBoundingClientRect(), v = FloxarWeb.view;
+      var x = Math.floor((e.clientX - r.left) * v.w / r.width);
+      var y = Math.floor((e.clientY - r.top) * v.h / r.height);
+      return [v.x + Math.min(v.w - 1, Math.max(0, x)), v.y + Math.min(v.h - 1, Math.max(0, y))];
     },
 
     showCursor: function() {
       var c = FloxarWeb.cursors[FloxarWeb.cursorKey];
       if (!c) { FloxarWeb.canvas.style.cursor = 'none'; return; }
-      var s = FloxarWeb.scale;
+      var s = Math.max(1, Math.round(FloxarWeb.scale));
       if (!c.urls[s]) {
         var side = 32 * s;
         var picture = document.createElement('canvas');
@@ -58,37 +98,138 @@ mergeInto(LibraryManager.library, {
       if (a && a.playing && a.context.state !== 'running') a.context.resume();
     },
 
+    // The game has the focus while the page's focus is on its canvas or its
+    // text field, the tab shows and the browser window is the active one: as
+    // on the desktop, it stands still otherwise.
+    checkFocus: function() {
+      var active = document.activeElement;
+      var now = FloxarWeb.windowFocused && !document.hidden && (active === FloxarWeb.canvas || active === FloxarWeb.text);
+      if (now === FloxarWeb.focused) return;
+      FloxarWeb.focused = now;
+      _floxar_web_focus(now ? 1 : 0);
+    },
+
+    // Focus without the page scrolling under the finger or the pointer.
+    focusGame: function() {
+      var target = FloxarWeb.wantsText && FloxarWeb.touchSeen ? FloxarWeb.text : FloxarWeb.canvas;
+      if (document.activeElement !== target) target.focus({preventScroll: true});
+    },
+
+    // Touch: a tap is a click, a press held still for half a second the right
+    // button, a finger moved a drag of the left button.
+    touchStart: function(e) {
+      e.preventDefault();  // no mouse events after it, no scroll, no zoom
+      FloxarWeb.touchSeen = true;
+      FloxarWeb.startAudio();
+      FloxarWeb.focusGame();
+      if (FloxarWeb.touch) return;
+      var t = {id: e.pointerId, clientX: e.clientX, clientY: e.clientY, right: false, dragging: false};
+      t.timer = setTimeout(function() {
+        t.timer = null;
+        if (t.dragging) return;
+        t.right = true;
+        FloxarWeb.send(0, t, 0);
+        FloxarWeb.send(1, t, 2);
+      }, 500);
+      FloxarWeb.touch = t;
+      FloxarWeb.canvas.setPointerCapture(e.pointerId);
+    },
+    touchMove: function(e) {
+      var t = FloxarWeb.touch;
+      if (!t || e.pointerId !== t.id) return;
+      e.preventDefault();
+      if (!t.dragging && !t.right && Math.hypot(e.clientX - t.clientX, e.clientY - t.clientY) > 10) {
+        t.dragging = true;
+        clearTimeout(t.timer);
+        FloxarWeb.send(0, t, 0);
+        FloxarWeb.send(1, t, 0);
+      }
+      if (t.dragging || t.right) FloxarWeb.send(0, e, 0);
+    },
+    touchEnd: function(e) {
+      var t = FloxarWeb.touch;
+      if (!t || e.pointerId !== t.id) return;
+      e.preventDefault();
+      FloxarWeb.touch = null;
+      if (t.timer) clearTimeout(t.timer);
+      if (e.type === 'pointercancel' && !t.dragging && !t.right) return;
+      if (!t.dragging && !t.right) {
+        FloxarWeb.send(0, t, 0);
+        FloxarWeb.send(1, t, 0);
+      }
+      FloxarWeb.send(2, t.dragging || t.right ? e : t, t.right ? 2 : 0);
+      // An on-screen keyboard comes up only from a player's own gesture.
+      FloxarWeb.focusGame();
+    },
+
+    send: function(kind, e, button) {
+      var p = FloxarWeb.point(e);
+      _floxar_web_mouse(kind, p[0], p[1], button);
+    },
+
+    // What an on-screen keyboard (or any other) types into the text field
+    // goes to the edit control; the field itself stays empty.
+    textInput: function(e) {
+      if (e.isComposing) return;
+      var field = FloxarWeb.text, typed = field.value;
+      field.value = '';
+      if (e.inputType === 'deleteContentBackward') _floxar_web_key(8);  // VK_BACK
+      for (var i = 0; i < typed.length; ++i) _floxar_web_char(typed.charCodeAt(i));
+    },
+
     init: function() {
       var c = document.getElementById('canvas');
       FloxarWeb.canvas = c;
       FloxarWeb.context = c.getContext('2d');
-      c.width = 640;
-      c.height = 480;
-      var send = function(kind, e) {
-        var p = FloxarWeb.point(e);
-        _floxar_web_mouse(kind, p[0], p[1], e.button);
-      };
-      c.addEventListener('mousemove', function(e) { send(0, e); });
+      FloxarWeb.text = document.getElementById('text');
+      c.width = FloxarWeb.view.w;
+      c.height = FloxarWeb.view.h;
+      c.addEventListener('mousemove', function(e) { FloxarWeb.send(0, e, 0); });
       c.addEventListener('mousedown', function(e) {
         if (e.button !== 0 && e.button !== 2) return;
         FloxarWeb.startAudio();
-        c.focus();
-        send(e.button === 0 && e.detail >= 2 && e.detail % 2 === 0 ? 3 : 1, e);
+        FloxarWeb.focusGame();
+        FloxarWeb.send(e.button === 0 && e.detail >= 2 && e.detail % 2 === 0 ? 3 : 1, e, e.button);
         e.preventDefault();
       });
       // A button let go outside the canvas still ends what it began (capture).
       window.addEventListener('mouseup', function(e) {
-        if (e.button === 0 || e.button === 2) send(2, e);
+        if (e.button === 0 || e.button === 2) FloxarWeb.send(2, e, e.button);
       });
       c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      c.addEventListener('pointerdown', function(e) { if (e.pointerType === 'touch') FloxarWeb.touchStart(e); });
+      c.addEventListener('pointermove', function(e) { if (e.pointerType === 'touch') FloxarWeb.touchMove(e); });
+      c.addEventListener('pointerup', function(e) { if (e.pointerType === 'touch') FloxarWeb.touchEnd(e); });
+      c.addEventListener('pointercancel', function(e) { if (e.pointerType === 'touch') FloxarWeb.touchEnd(e); });
+      var text = FloxarWeb.text;
+      text.addEventListener('input', FloxarWeb.textInput);
+      text.addEventListener('compositionend', FloxarWeb.textInput);
       window.addEventListener('keydown', FloxarWeb.startAudio, true);
+      window.addEventListener('focus', function() { FloxarWeb.windowFocused = true; FloxarWeb.checkFocus(); });
+      window.addEventListener('blur', function() { FloxarWeb.windowFocused = false; FloxarWeb.checkFocus(); });
+      document.addEventListener('focusin', FloxarWeb.checkFocus);
+      document.addEventListener('focusout', function() { setTimeout(FloxarWeb.checkFocus, 0); });
+      document.addEventListener('visibilitychange', FloxarWeb.checkFocus);
       window.addEventListener('resize', FloxarWeb.fit);
+      // A change of devicePixelRatio (zoom, another monitor) refits too.
+      var watchRatio = function() {
+        matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', function() {
+          FloxarWeb.fit();
+          watchRatio();
+        }, {once: true});
+      };
+      watchRatio();
+      c.hidden = false;
       FloxarWeb.fit();
-      // The cursor on show, for a test that sees the screen as the player does.
+      FloxarWeb.focused = true;  // as the program starts: the page's focus goes to it now
+      c.focus({preventScroll: true});
+      FloxarWeb.checkFocus();
+      // What a test looks at: the cursor on show and the part of the screen shown.
       Module['floxarCursor'] = function() {
         var c = FloxarWeb.cursors[FloxarWeb.cursorKey];
         return c ? {rgba: Array.from(c.rgba), hotX: c.hotX, hotY: c.hotY} : null;
       };
+      Module['floxarView'] = function() { return FloxarWeb.view; };
     },
   },
 
@@ -115,24 +256,69 @@ mergeInto(LibraryManager.library, {
     if (FloxarWeb.wake) FloxarWeb.wake();
   },
 
+  // The part of the screen on show changed (the windows' bounding box): the
+  // canvas takes its size and the page refits it. The first one starts the page.
+  floxar_view__deps: ['$FloxarWeb'],
+  floxar_view: function(x, y, w, h) {
+    FloxarWeb.view = {x: x, y: y, w: w, h: h};
+    if (!FloxarWeb.canvas) {
+      FloxarWeb.init();
+      return;
+    }
+    FloxarWeb.canvas.width = w;
+    FloxarWeb.canvas.height = h;
+    FloxarWeb.fit();
+  },
+
+  // Pixels of the view (w x h of it from x, y) changed.
   floxar_show__deps: ['$FloxarWeb'],
   floxar_show: function(rgba, x, y, w, h) {
-    if (!FloxarWeb.canvas) FloxarWeb.init();
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
+    if (!FloxarWeb.canvas) return;
+    var v = FloxarWeb.view;
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, v.w * v.h * 4), v.w, v.h);
     FloxarWeb.context.putImageData(image, 0, 0, x, y, w, h);
+    if (!FloxarWeb.pictured) {
+      FloxarWeb.pictured = true;
+      performance.mark('floxar-first-picture');
+    }
   },
 
   floxar_cursor__deps: ['$FloxarWeb'],
   floxar_cursor: function(rgba, hotX, hotY, key) {
-    if (!FloxarWeb.canvas) FloxarWeb.init();
     if (rgba && !FloxarWeb.cursors[key])
       FloxarWeb.cursors[key] = {rgba: new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + 32 * 32 * 4)), hotX: hotX, hotY: hotY, urls: {}};
     FloxarWeb.cursorKey = rgba ? key : 0;
-    FloxarWeb.showCursor();
+    if (FloxarWeb.canvas) FloxarWeb.showCursor();
+  },
+
+  // An edit control has the focus (1) or none has (0): the text field takes
+  // the page's focus where the player touched the game, so that the
+  // on-screen keyboard comes up.
+  floxar_hints__deps: ['$FloxarWeb'],
+  floxar_hints: function(wantsText) {
+    FloxarWeb.wantsText = !!wantsText;
+    if (!FloxarWeb.canvas) return;
+    var active = document.activeElement;
+    if (wantsText && FloxarWeb.touchSeen && active === FloxarWeb.canvas) FloxarWeb.text.focus({preventScroll: true});
+    if (!wantsText && active === FloxarWeb.text) FloxarWeb.canvas.focus({preventScroll: true});
+  },
+
+  floxar_announce: function(text) {
+    var region = document.getElementById('news');
+    if (region) region.textContent = UTF8ToString(text);
+  },
+
+  // The program has ended: the page says so and offers to start again.
+  floxar_end__deps: ['$FloxarWeb'],
+  floxar_end: function(status) {
+    if (FloxarWeb.canvas) FloxarWeb.canvas.hidden = true;
+    if (FloxarWeb.audio) FloxarWeb.audio.context.close();
+    if (window.floxarEnded) window.floxarEnded(status);
   },
 
   // One context for the run, suspended whenever nothing plays: an idle page
-  // keeps no audio thread busy.
+  // keeps no audio thread busy. The samples are pulled by an AudioWorklet
+  // through a small ring the program fills between its turns.
   floxar_audio_open__deps: ['$FloxarWeb'],
   floxar_audio_open: function(sampleRate) {
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -142,9 +328,37 @@ mergeInto(LibraryManager.library, {
       if (a) a.context.close();
       var context;
       try { context = new Context({sampleRate: sampleRate}); } catch (e) { return 0; }
-      var frames = 2048;
-      a = FloxarWeb.audio = {context: context, rate: sampleRate, node: null, playing: false, frames: frames,
-                             samples: _malloc(frames * 2)};
+      if (!context.audioWorklet) return 0;
+      var frames = 1024;
+      a = FloxarWeb.audio = {context: context, rate: sampleRate, node: null, ready: null, playing: false, frames: frames,
+                             samples: _malloc(frames * 2), timer: null};
+      // The worklet's processor: it plays the blocks it is sent, silence
+      // between them, and asks for the next block while one is left.
+      var processor = "registerProcessor('floxar', class extends AudioWorkletProcessor {" +
+        "constructor() { super(); this.blocks = []; this.at = 0; this.port.onmessage = (e) => this.blocks.push(e.data); }" +
+        "process(inputs, outputs) { var out = outputs[0][0]; for (var i = 0; i < out.length; ++i) {" +
+        "  var b = this.blocks[0]; if (!b) { out.fill(0, i); break; }" +
+        "  out[i] = b[this.at++]; if (this.at === b.length) { this.blocks.shift(); this.at = 0; this.port.postMessage(this.blocks.length); } }" +
+        "  return true; } });";
+      var url = URL.createObjectURL(new Blob([processor], {type: 'text/javascript'}));
+      a.ready = context.audioWorklet.addModule(url).then(function() {
+        a.node = new AudioWorkletNode(context, 'floxar', {numberOfInputs: 0, outputChannelCount: [1]});
+        a.node.port.onmessage = function(e) { if (e.data < 2) a.pull(); };
+        a.node.connect(context.destination);
+      });
+      // Renders the next block and sends it; the tune's end lets the last
+      // samples play out before the context stops.
+      a.pull = function() {
+        if (!a.playing || !a.node) return;
+        var more = _floxar_web_render(a.samples, a.frames);
+        var block = new Float32Array(a.frames), from = a.samples >> 1;
+        for (var i = 0; i < a.frames; ++i) block[i] = HEAP16[from + i] / 32768;
+        a.node.port.postMessage(block, [block.buffer]);
+        if (!more) {
+          a.playing = false;
+          a.timer = setTimeout(function() { if (!a.playing) a.context.suspend(); }, 3000 * a.frames / a.rate + 50);
+        }
+      };
       context.suspend();
     }
     return 1;
@@ -155,22 +369,12 @@ mergeInto(LibraryManager.library, {
     var a = FloxarWeb.audio;
     if (!a || a.playing) return;
     a.playing = true;
-    if (!a.node) {
-      a.node = a.context.createScriptProcessor(a.frames, 0, 1);
-      a.node.onaudioprocess = function(e) {
-        var out = e.outputBuffer.getChannelData(0);
-        var more = a.playing && _floxar_web_render(a.samples, a.frames);
-        var from = a.samples >> 1;
-        for (var i = 0; i < a.frames; ++i) out[i] = a.playing ? HEAP16[from + i] / 32768 : 0;
-        if (!more && a.playing) {
-          a.playing = false;
-          // The last samples still play out before the context stops.
-          setTimeout(function() { if (!a.playing) a.context.suspend(); }, 1000 * a.frames / a.rate + 50);
-        }
-      };
-      a.node.connect(a.context.destination);
-    }
-    if (FloxarWeb.started) a.context.resume();
+    if (a.timer) clearTimeout(a.timer);
+    a.ready.then(function() {
+      a.pull();
+      a.pull();
+      if (FloxarWeb.started) a.context.resume();
+    });
   },
 
   floxar_audio_close__deps: ['$FloxarWeb'],
@@ -183,15 +387,26 @@ mergeInto(LibraryManager.library, {
 
   // The settings file lives in localStorage; in the program it is an
   // ordinary file in `dir`. Each time the program replaces it (always by a
-  // rename, see profile_storage) the new text goes to the storage, and
-  // another tab's change comes back into the file at once, so that the
+  // rename, see profile_storage) the new text goes to the storage first: a
+  // storage that refuses it (full, or blocked) fails the rename as a full
+  // disk would, the file keeps its old text and the program its results,
+  // which are tried again every few seconds until the storage takes them.
+  // Another tab's change comes back into the file at once, so that the
   // program's own read-change-write keeps both.
-  floxar_storage_open__deps: ['$FloxarWeb', '$FS'],
+  floxar_storage_open__deps: ['$FloxarWeb', '$FS', '$ERRNO_CODES'],
   floxar_storage_open: function(dirPointer, namePointer) {
     var dir = UTF8ToString(dirPointer), name = UTF8ToString(namePointer);
     var path = dir + '/' + name, key = 'floxar:' + name;
-    var storage;
-    try { storage = window.localStorage; } catch (e) { storage = null; }
+    var storage = null;
+    var open = function() {
+      try { storage = storage || window.localStorage; } catch (e) { storage = null; }
+      return storage;
+    };
+    var listen = function() {
+      window.addEventListener('storage', function(e) {
+        if (e.key === key && e.storageArea === storage) load(e.newValue);
+      });
+    };
     FS.mkdirTree(dir);
     var load = function(text) {
       // Stored a byte a character: the file's bytes come back as they were.
@@ -208,20 +423,40 @@ mergeInto(LibraryManager.library, {
         FS.writeFile(path, bytes);
       }
     };
-    if (!storage) return 0;
-    load(storage.getItem(key));
+    var retry = function() {
+      FloxarWeb.unsaved = null;
+      if (_floxar_web_save()) FloxarWeb.unsaved = setTimeout(retry, 3000);
+    };
     var rename = FS.rename;
     FS.rename = function(from, to) {
-      rename(from, to);
       if (to === path) {
-        var bytes = FS.readFile(path), text = '';
+        var bytes = FS.readFile(from), text = '';
         for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
-        try { storage.setItem(key, text); } catch (e) { err('floxar: cannot keep the settings: ' + e); }
+        var refused = null, had = storage;
+        try {
+          if (!open()) throw new Error('the browser keeps no storage for this page');
+          // Storage that opens only now may hold another visit's table: it
+          // comes into the file first, and the next try merges with it.
+          if (!had) {
+            load(storage.getItem(key));
+            listen();
+            throw new Error('the storage opened only now');
+          }
+          storage.setItem(key, text);
+        } catch (e) {
+          refused = e;
+        }
+        if (refused) {
+          err('floxar: the browser does not store the settings: ' + refused);
+          if (!FloxarWeb.unsaved) FloxarWeb.unsaved = setTimeout(retry, 3000);
+          throw new FS.ErrnoError(refused.name === 'QuotaExceededError' ? ERRNO_CODES.ENOSPC : ERRNO_CODES.EACCES);
+        }
       }
+      rename(from, to);
     };
-    window.addEventListener('storage', function(e) {
-      if (e.key === key && e.storageArea === storage) load(e.newValue);
-    });
+    if (!open()) return 0;
+    load(storage.getItem(key));
+    listen();
     return 1;
   },
 });

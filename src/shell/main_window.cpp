@@ -289,12 +289,9 @@ LRESULT MainWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE: return OnCreate(w);
         case WM_DESTROY: OnDestroy(); return 0;
         case WM_MOVE:
-            // The Next window goes along, and learns its offset even where it stays
-            // (flush with the screen's edge), so the next flight starts from it.
-            if (shell.nextWindow) {
-                PlaceNextWindow();
-                SendMessage(shell.nextWindow, WM_MOVE, 0, 0);
-            }
+            // The Next window stays where it stands (WM_SIZE alone places it) and
+            // only learns its new offset, so the next flight starts from it.
+            if (shell.nextWindow) SendMessage(shell.nextWindow, WM_MOVE, 0, 0);
             return 0;
         case WM_SIZE: OnSize(LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam))); return 0;
         case WM_SETFOCUS: OnSetFocus(); return 0;

@@ -107,7 +107,7 @@ for line in '^journal [0-9]' '^seconds ' '^setting Floxar HighScore1' ' tick ' '
     grep -q -- "$line" "$work/game.txt" || fail "the recording has no line matching '$line'"
 done
 grep -q '"highNames":\["Ren\\u00e9e M\\u00fcller"' "$work/game.txt.json" || fail "the name never went into the table: $(grep -o '"highNames":[^]]*]' "$work/game.txt.json")"
-grep -q '^HighScore1=[0-9]*,[0-9]*,Renée Müller$' "$work/config/Kavrel.ini" || fail "the name is not in the file in UTF-8: $(cat "$work/config/Kavrel.ini")"
+grep -q '^HighScore1=[0-9]*,[0-9]*,Renée Müller$' "$work/config/floxar/Kavrel.ini" || fail "the name is not in the file in UTF-8: $(cat "$work/config/floxar/Kavrel.ini")"
 
 # The replay: headless, its own (empty) settings directory, the dump written once it has ended.
 mkdir -p "$work/replay-config"

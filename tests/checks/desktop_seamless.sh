@@ -213,5 +213,5 @@ stands_still_away "$main" xdotool windowactivate --sync "$main"
 xdotool windowactivate --sync "$main" key alt+F4 2>/dev/null
 wait "$game_pid" || fail "the program did not end cleanly: $(cat "$work/game.log")"
 game_pid=""
-grep -q '^\[Floxar\]' "$work/config/Kavrel.ini" 2>/dev/null || fail "closing the main window did not write the settings file"
+grep -q '^\[Floxar\]' "$work/config/floxar/Kavrel.ini" 2>/dev/null || fail "closing the main window did not write the settings file"
 echo "seamless desktop ok"

@@ -51,10 +51,10 @@ help_script() {  # NAME SECONDS
 help_script headless 700000000
 grep -q '"help": *"index"' "$work/headless.json" || fail "the installed game did not show its help index: $(cat "$work/headless.json")"
 
-# On the virtual X server: the same keys give the same screen, the stage
+# On the virtual X server, in the box: the same keys give the same screen, the stage
 # dealt in the second Enter was pressed in.
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-    timeout 120 "$program" --scale 2 >"$work/game.log" 2>&1 &
+    timeout 120 "$program" --boxed --scale 2 >"$work/game.log" 2>&1 &
 game_pid=$!
 window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
 sleep 1

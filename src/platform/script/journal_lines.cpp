@@ -194,12 +194,14 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
         // A journal may name the screen it was recorded on after its seconds.
         const bool screen = name == "journal" && words.size() == 4;
         auto s = words.size() == 2 || screen ? Number(words[1], 0xFFFFFFFFu) : std::nullopt;
-        auto w = screen ? Number(words[2], 8192) : std::nullopt;
-        auto h = screen ? Number(words[3], 8192) : std::nullopt;
+        // Read as plain numbers, 0 for none: GCC's optimiser takes a pair of
+        // optionals here for possibly unset under the sanitizers.
+        const unsigned w = screen ? Number(words[2], 8192).value_or(0) : 0;
+        const unsigned h = screen ? Number(words[3], 8192).value_or(0) : 0;
         if (!s) ok = Fail(error, std::string(name) + ": takes the clock's seconds, a whole number from 0 to 4294967295");
-        else if (screen && (!w || !h || *w < 1 || *h < 1)) ok = Fail(error, "journal: the screen's width and height are whole numbers from 1 to 8192");
+        else if (screen && (w < 1 || h < 1)) ok = Fail(error, "journal: the screen's width and height are whole numbers from 1 to 8192");
         else c->number = c->entry.seconds = *s;
-        if (ok && screen) c->point = POINT{static_cast<LONG>(*w), static_cast<LONG>(*h)};
+        if (ok && screen) c->point = POINT{static_cast<LONG>(w), static_cast<LONG>(h)};
     } else if (name == "setting") {
         c->kind = Command::Kind::JournalEntry;
         ok = ParseSetting(line, words, c, error);

@@ -27,15 +27,15 @@ namespace {
 const char kOurCopy[] = "/.Kavrel.ini.";
 
 int FaultNow() {
-    const char* spec = std::getenv("FLOXAR_TEST_FAULT");
-    if (spec == nullptr) return 0;
-    const char* colon = std::strchr(spec, ':');
+    const char* fault = std::getenv("FLOXAR_TEST_FAULT");
+    if (fault == nullptr) return 0;
+    const char* colon = std::strchr(fault, ':');
     if (colon == nullptr || access(colon + 1, F_OK) != 0) return 0;
-    const std::size_t n = static_cast<std::size_t>(colon - spec);
-    if (n == 6 && std::strncmp(spec, "ENOSPC", n) == 0) return ENOSPC;
-    if (n == 6 && std::strncmp(spec, "EDQUOT", n) == 0) return EDQUOT;
-    if (n == 5 && std::strncmp(spec, "EROFS", n) == 0) return EROFS;
-    if (n == 6 && std::strncmp(spec, "EACCES", n) == 0) return EACCES;
+    const std::size_t n = static_cast<std::size_t>(colon - fault);
+    if (n == 6 && std::strncmp(fault, "ENOSPC", n) == 0) return ENOSPC;
+    if (n == 6 && std::strncmp(fault, "EDQUOT", n) == 0) return EDQUOT;
+    if (n == 5 && std::strncmp(fault, "EROFS", n) == 0) return EROFS;
+    if (n == 6 && std::strncmp(fault, "EACCES", n) == 0) return EACCES;
     return 0;
 }
 

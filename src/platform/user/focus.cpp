@@ -2,6 +2,7 @@
 #include "platform/user/focus.h"
 
 #include "platform/user/frame/frame.h"
+#include "platform/user/menus/menu_bar.h"
 #include "platform/user/window_table.h"
 
 namespace user {
@@ -101,6 +102,7 @@ void ForgetFocusOf(HWND w) {
 
 void FocusLeftDesktop() {
     if (!Focus().desktopHasFocus) return;
+    menus::CloseForOtherProgram();
     const HWND had = Focus().focus;
     MoveFocus(nullptr);
     Focus().desktopHasFocus = false;

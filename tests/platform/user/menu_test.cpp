@@ -109,7 +109,7 @@ TEST_F(MenuTest, KeyboardMnemonicsChooseAndGreyedItemsCannotBeChosen) {
     EXPECT_EQ(Recorded().initMenus, 3);
 }
 
-TEST_F(MenuTest, TheMouseOpensAPopupChoosesAnItemAndAClickOutsideCloses) {
+TEST_F(MenuTest, TheMouseOpensAPopupChoosesAnItemAndAClickOutsideOrAnotherProgramCloses) {
     Then([&] { Click(GameItem()); });
     Then([&] {
         Screenshot("ui_open_menu");
@@ -124,7 +124,19 @@ TEST_F(MenuTest, TheMouseOpensAPopupChoosesAnItemAndAClickOutsideCloses) {
         EXPECT_EQ(menus::HighlightedBarItem(main), 0);
         Click(POINT{600, 460});  // the desktop
     });
-    Then([&] { EXPECT_EQ(menus::HighlightedBarItem(main), -1); });
+    Then([&] {
+        EXPECT_EQ(menus::HighlightedBarItem(main), -1);
+        Click(GameItem());
+    });
+    Then([&] {
+        // Another program takes the focus, as a click on it does: the menu closes.
+        EXPECT_EQ(menus::HighlightedBarItem(main), 0);
+        Event(InputEvent::Kind::FocusLost);
+    });
+    Then([&] {
+        EXPECT_EQ(menus::HighlightedBarItem(main), -1);
+        Event(InputEvent::Kind::FocusGained);
+    });
     RunLoop();
     EXPECT_EQ(commands(), std::vector<UINT>{104});
 }

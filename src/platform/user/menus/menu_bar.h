@@ -20,6 +20,10 @@ void TrackBar(HWND w, int item, unsigned mnemonic);
 // paints it inverted.
 int HighlightedBarItem(HWND w);
 
+// Another program took the focus: an open menu closes with nothing chosen,
+// as a click outside it would close it.
+void CloseForOtherProgram();
+
 // The system menu (Restore, Move, Minimize, Close) of window w at screen point p.
 void TrackSystemMenu(HWND w, POINT p);
 

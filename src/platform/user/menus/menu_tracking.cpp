@@ -486,6 +486,13 @@ int HighlightedBarItem(HWND w) {
     return t && t->owner == w ? t->barItem : -1;
 }
 
+void CloseForOtherProgram() {
+    Tracker* t = Tracking().tracker;
+    if (t == nullptr || t->done) return;
+    t->done = true;
+    PostMessage(t->owner, WM_NULL, 0, 0);  // the loop is waiting for a message: this one ends it
+}
+
 void TrackBar(HWND w, int item, unsigned mnemonic) {
     if (Tracking().tracker || !IsWindow(w)) return;
     Tracker t;

@@ -193,6 +193,51 @@ read -r mx3 my3 mw3 _ <<<"$(geometry "$main")"
 read -r nx3 ny3 _ _ <<<"$(geometry "$next")"
 [ "$nx3,$ny3" = "$((mx3 + mw3)),$my3" ] || fail "restored, the Next window ($nx3,$ny3) is not beside the main window ($mx3,$my3)"
 
+# An open menu closes when another program's window takes the keyboard, as
+# a click outside it closes it.
+xev -name "another program" -geometry 200x100+0+0 >/dev/null 2>&1 &
+other_pid=$!
+other=$(find_window '^another program$') || fail "xev showed no window"
+xdotool windowactivate --sync "$main" 2>/dev/null
+before=$(windows)
+xdotool windowfocus --sync "$main" key alt+g
+for _ in $(seq 30); do
+    [ "$(windows)" != "$before" ] && break
+    sleep 0.1
+done
+[ "$(windows)" != "$before" ] || fail "Alt+G opened no menu window"
+xdotool windowactivate --sync "$other" 2>/dev/null
+for _ in $(seq 30); do
+    [ "$(windows)" = "$before" ] && break
+    sleep 0.1
+done
+[ "$(windows)" = "$before" ] || fail "the Game menu stayed open when another program's window took the keyboard"
+kill "$other_pid"
+
+# A press on the Next window's period caption goes to the window manager as a
+# move, and makes the Next window the active one, as a click on it does.
+xdotool windowactivate --sync "$main" 2>/dev/null
+sleep 0.3
+xwd -id "$next" -silent >"$work/next.xwd"
+[ "$("$to_screen" --count 000080 "$work/next.xwd")" = 0 ] || fail "the Next window's caption is active with the main window active"
+xdotool mousemove $((nx3 + 60)) $((ny3 + 10 * scale)) mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove $((nx3 + 60 + step * 10)) $((ny3 + 10 * scale + step * 10))
+    sleep 0.1
+done
+xdotool mouseup 1
+for _ in $(seq 50); do
+    sleep 0.1
+    xwd -id "$next" -silent >"$work/next.xwd"
+    [ "$("$to_screen" --count 000080 "$work/next.xwd")" -gt 1000 ] && break
+done
+[ "$("$to_screen" --count 000080 "$work/next.xwd")" -gt 1000 ] || fail "a drag of the Next window's caption did not make it active"
+read -r nx4 ny4 _ _ <<<"$(geometry "$next")"
+[ "$nx4,$ny4" != "$nx3,$ny3" ] || fail "a drag of the Next window's caption did not move it"
+nx3=$nx4 ny3=$ny4
+xdotool windowactivate --sync "$main" 2>/dev/null
+sleep 0.3
+
 # A click on the Next window makes it the active one (its caption turns the
 # active blue), as it always did; the game's focus stays the game's.
 xwd -id "$next" -silent >"$work/next.xwd"

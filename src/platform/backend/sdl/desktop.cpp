@@ -547,6 +547,13 @@ private:
                 *out = InputEvent{K::FocusGained};
                 if (natives_->ActivatedByFocus(w.windowID)) out->window = id;
                 return true;
+            case SDL_WINDOWEVENT_HIT_TEST:
+                // A press on the period caption went to the window manager as
+                // the start of a move: the window it was pressed on becomes
+                // the active one, as a click on it does.
+                *out = InputEvent{K::FocusGained};
+                out->window = id;
+                return true;
             case SDL_WINDOWEVENT_CLOSE:
                 *out = InputEvent{K::CloseRequest};
                 out->window = id;

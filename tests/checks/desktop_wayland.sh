@@ -42,7 +42,7 @@ wait_count() {  # COLOUR AT_LEAST WHAT
 wait_count 000080 2000 "the About box never showed"
 grep -qx "floxar: showing the game in one window: SDL's wayland driver cannot place the game's windows" "$work/game.log" ||
     fail "the game did not say it shows the box: $(cat "$work/game.log")"
-[ "$(grep -c '^floxar:' "$work/game.log")" = 1 ] || fail "the game said more than one line: $(cat "$work/game.log")"
+[ "$(wc -l <"$work/game.log")" = 1 ] || fail "the game said more than one line: $(cat "$work/game.log")"
 xdotool mousemove --window "$compositor" 640 512 click 1
 sleep 0.3
 xdotool key Return

@@ -250,6 +250,30 @@ for _ in $(seq 50); do
 done
 [ "$("$to_screen" --count 000080 "$work/next.xwd")" -gt 1000 ] || fail "a click on the Next window did not make it active"
 
+# Fullscreen: a black window of the game's covers the display behind its
+# windows, which stay where they stand and in front; F11 again takes it away.
+read -r mx5 my5 mw5 mh5 <<<"$(geometry "$main")"
+before=$(windows)
+xdotool windowactivate --sync "$main" key F11 2>/dev/null
+backdrop=""
+for _ in $(seq 30); do
+    backdrop=$(comm -13 <(echo "$before") <(windows) | head -n1)
+    [ -n "$backdrop" ] && break
+    sleep 0.1
+done
+[ -n "$backdrop" ] || fail "F11 showed no black window behind the game"
+[ "$(geometry "$backdrop")" = "0 0 1920 1080" ] || fail "the black window is at $(geometry "$backdrop"), not over the whole display"
+[ "$(geometry "$main")" = "$mx5 $my5 $mw5 $mh5" ] || fail "fullscreen moved the main window: $(geometry "$main")"
+xwd -root -silent >"$work/full.xwd"
+behind=$("$to_screen" --count 000000 "$work/full.xwd")
+[ "$behind" -lt $((1920 * 1080 - mw5 * mh5 / 2)) ] || fail "the black window stands in front of the main window"
+xdotool key F11
+for _ in $(seq 30); do
+    [ "$(windows)" = "$before" ] && break
+    sleep 0.1
+done
+[ "$(windows)" = "$before" ] || fail "F11 again did not take the black window away"
+
 # Away from the game's windows the game stands still, until one of them has the keyboard again.
 stands_still_away "$main" xdotool windowactivate --sync "$main"
 

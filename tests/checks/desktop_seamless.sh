@@ -109,6 +109,10 @@ read -r nx ny nw nh <<<"$(geometry "$next")"
 for w in "$main" "$next"; do
     xprop -id "$w" _MOTIF_WM_HINTS | grep -q '0x2, 0x0, 0x0' || fail "window $w has a frame of the window manager: $(xprop -id "$w" _MOTIF_WM_HINTS)"
 done
+# Fixed in size for the window manager (a tiling one floats such a window).
+xprop -id "$main" WM_NORMAL_HINTS | grep -q 'minimum size: 1518 by 1032' &&
+    xprop -id "$main" WM_NORMAL_HINTS | grep -q 'maximum size: 1518 by 1032' ||
+    fail "the main window's size is not fixed for the window manager: $(xprop -id "$main" WM_NORMAL_HINTS)"
 # The game's pictures hold a little teal of their own: none is outside its windows.
 xwd -root -silent >"$work/root.xwd"
 teal=$("$to_screen" --count 008080 "$work/root.xwd" "$mx" "$my" "$mw" "$mh" "$nx" "$ny" "$nw" "$nh")

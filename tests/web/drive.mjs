@@ -1,8 +1,9 @@
 // Plays scripts of the scripted runner's language in the web page, in
 // Debian's chromium, and compares the canvas with the headless runner's
 // screenshots of the same script at the same moments: with the mouse, by
-// touch on a phone, at the sizes and pixel ratios people use; then the
-// page's keys, its end, its failures to load or store, and offline.
+// touch on a phone (a long press the right button), at the sizes and pixel
+// ratios people use; then the page's keys, its end, its failures to load or
+// store, and offline.
 //   node drive.mjs BUILD_WEB FLOXAR WORK
 // BUILD_WEB holds floxar.html/.js/.wasm, FLOXAR is the headless-capable
 // program, WORK a scratch directory. Exit status 0: every picture matched.
@@ -275,6 +276,31 @@ async function checkCrisp(page, label, leastScale) {
   return `${l.view.w} x ${l.view.h} game pixels at ${step} x ${step} device pixels each`;
 }
 
+// A finger held still is the right button. The game itself does nothing
+// with that button, so the buttons the page sends the program are recorded;
+// the stage then goes on by taps, the runner's picture showing that the
+// press placed no piece on the empty cell under it and that taps still do.
+async function longPress(page, label) {
+  const script = scriptPath('first_stage.txt');
+  await play(page, script, origin, 'before a long press, ' + label, true, [0, 4]);
+  await page.evaluate(() => {
+    window.floxarButtons = [];
+    const send = FloxarWeb.send;
+    FloxarWeb.send = (kind, e, button) => { if (kind) floxarButtons.push([kind === 2 ? 'up' : 'down', button]); send(kind, e, button); };
+  });
+  // On a cell the stage leaves empty until after its next picture.
+  const [x, y] = await pagePoint(page, 60 + origin[0], 252 + origin[1]);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.waitForFunction(() => floxarButtons.length, null, { timeout: 3000 }).catch(() => {});
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+  await idle(page);
+  const pressed = JSON.stringify(await page.evaluate(() => floxarButtons));
+  if (pressed !== '[["down",2],["up",2]]') fail(`${label}: a long press sent the buttons ${pressed}, not the right button down and up`);
+  await play(page, script, origin, 'taps after a long press, ' + label, true, [4, 11]);
+}
+
 const seconds = (script) => Number(/^time (\d+)$/m.exec(fs.readFileSync(script, 'utf8'))[1]);
 const scriptPath = (name) => path.join(here, name);
 
@@ -357,6 +383,7 @@ try {
     console.log(`${d.label}: ${await checkCrisp(page, d.label, d.least)}`);
     if (d.label === 'phone 390 x 844') {
       await play(await open(context, 'first_stage.txt'), scriptPath('first_stage.txt'), origin, 'first stage by taps, ' + d.label, true);
+      await longPress(await open(context, 'first_stage.txt'), d.label);
       const named = await open(context, 'table_ann.txt');
       await play(named, scriptPath('table_ann.txt'), origin, 'a name typed through the text field, ' + d.label, true);
     }

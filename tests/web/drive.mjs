@@ -2,8 +2,8 @@
 // Debian's chromium, and compares the canvas with the headless runner's
 // screenshots of the same script at the same moments: with the mouse, by
 // touch on a phone (a long press the right button), at the sizes and pixel
-// ratios people use; then the page's keys, its end, its failures to load or
-// store, and offline.
+// ratios people use; then the page's keys, the end of a game told, its end,
+// its failures to load or store, and offline.
 //   node drive.mjs BUILD_WEB FLOXAR WORK
 // BUILD_WEB holds floxar.html/.js/.wasm, FLOXAR is the headless-capable
 // program, WORK a scratch directory. Exit status 0: every picture matched.
@@ -315,7 +315,7 @@ const origin = (() => {
 runHeadless(scriptPath('first_stage.txt'), path.join(work, 'config-stage'));
 for (const name of ['table_ann.txt', 'table_bob.txt', 'table_cy.txt']) runHeadless(scriptPath(name), path.join(work, 'config-table'));
 runHeadless(scriptPath('table_ann.txt'), path.join(work, 'config-phone'));
-for (const name of ['first_tap.txt', 'settings_tab.txt']) runHeadless(scriptPath(name), path.join(work, 'config-' + name));
+for (const name of ['first_tap.txt', 'settings_tab.txt', 'game_over.txt']) runHeadless(scriptPath(name), path.join(work, 'config-' + name));
 
 const server = await serve();
 const root = `http://127.0.0.1:${server.address().port}`;
@@ -422,6 +422,14 @@ try {
   const news = await keyPage.evaluate(() => document.getElementById('news').textContent);
   if (!/^Stage 1, score 0\.$/.test(news)) fail(`the live region says "${news}"`);
   await keys.close();
+
+  // A spill ends the game: the live region says so with the score.
+  const over = await browser.newContext({ viewport });
+  const overPage = await open(over, 'game_over.txt');
+  await play(overPage, scriptPath('game_over.txt'), origin, 'game over');
+  const overNews = await overPage.evaluate(() => document.getElementById('news').textContent);
+  if (overNews !== 'Game over, score 2.') fail(`after a spill the live region says "${overNews}"`);
+  await over.close();
 
   // After Exit the page says the game has ended and offers to start again.
   const exit = await browser.newContext({ viewport });

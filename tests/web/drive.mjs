@@ -3,7 +3,7 @@
 // screenshots of the same script at the same moments: with the mouse, by
 // touch on a phone (a long press the right button), at the sizes and pixel
 // ratios people use; then the page's keys, the end of a game told, its end,
-// its failures to load or store, and offline.
+// its failures to load or store, offline, and a new build's cache.
 //   node drive.mjs BUILD_WEB FLOXAR WORK
 // BUILD_WEB holds floxar.html/.js/.wasm, FLOXAR is the headless-capable
 // program, WORK a scratch directory. Exit status 0: every picture matched.
@@ -106,13 +106,13 @@ function runHeadless(script, configDir) {
 
 // The page's files, and nothing else, on a port of our own; `online` false
 // answers nothing, as a network that is down.
-let online = true;
+let online = true, served = buildWeb;
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
                   '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://x').pathname);
-    const file = path.join(buildWeb, name);
+    const file = path.join(served, name);
     if (!online) { request.socket.destroy(); return; }
     if (!types[path.extname(name)] || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
     response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Cache-Control': 'no-store' });
@@ -504,6 +504,41 @@ try {
   await play(visit, scriptPath('first_stage.txt'), origin, 'offline, reloaded', false, [0, 4]);
   online = true;
   await offline.close();
+
+  // A new build (its worker's cache named after another version) replaces
+  // the old build's cache; the page then plays from the new one offline.
+  const update = await browser.newContext({ viewport });
+  const cacheNames = (page) => page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    return (await caches.keys()).join(' ');
+  });
+  const old = await open(update, 'first_stage.txt', '');
+  const first = await cacheNames(old);
+  if (!/^floxar-[0-9a-f]{16}$/.test(first)) fail(`after one visit the caches are "${first}"`);
+  const next = path.join(work, 'next-build');
+  fs.mkdirSync(next);
+  for (const name of fs.readdirSync(buildWeb))
+    if (name !== 'floxar-worker.js') fs.symlinkSync(path.join(buildWeb, name), path.join(next, name));
+  fs.writeFileSync(path.join(next, 'floxar-worker.js'),
+                   fs.readFileSync(path.join(buildWeb, 'floxar-worker.js'), 'utf8').replace(first, 'floxar-next'));
+  served = next;
+  await old.reload();
+  await idle(old);
+  // The new worker installs and takes over while the reloaded page runs.
+  let now = '';
+  for (let tries = 0; now !== 'floxar-next' && tries < 50; ++tries) {
+    if (tries) await old.waitForTimeout(100);
+    now = await cacheNames(old);
+  }
+  if (now !== 'floxar-next') fail(`after a new build the caches are "${now}", not only floxar-next`);
+  online = false;
+  await update.setOffline(true);
+  await old.reload();
+  await idle(old);
+  await play(old, scriptPath('first_stage.txt'), origin, 'offline from the new build\'s cache', false, [0, 4]);
+  online = true;
+  served = buildWeb;
+  await update.close();
 } finally {
   await browser.close();
   server.close();

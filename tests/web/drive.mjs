@@ -1,8 +1,9 @@
 // Plays scripts of the scripted runner's language in the web page, in
 // Debian's chromium, and compares the canvas with the headless runner's
 // screenshots of the same script at the same moments: with the mouse, by
-// touch on a phone, at the sizes and pixel ratios people use; then the
-// page's keys, its end, its failures to load or store, and offline.
+// touch on a phone (a long press the right button), at the sizes and pixel
+// ratios people use; then the page's keys, the end of a game told, its end,
+// its failures to load or store, offline, and a new build's cache.
 //   node drive.mjs BUILD_WEB FLOXAR WORK
 // BUILD_WEB holds floxar.html/.js/.wasm, FLOXAR is the headless-capable
 // program, WORK a scratch directory. Exit status 0: every picture matched.
@@ -105,13 +106,13 @@ function runHeadless(script, configDir) {
 
 // The page's files, and nothing else, on a port of our own; `online` false
 // answers nothing, as a network that is down.
-let online = true;
+let online = true, served = buildWeb;
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
                   '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://x').pathname);
-    const file = path.join(buildWeb, name);
+    const file = path.join(served, name);
     if (!online) { request.socket.destroy(); return; }
     if (!types[path.extname(name)] || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
     response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Cache-Control': 'no-store' });
@@ -275,6 +276,31 @@ async function checkCrisp(page, label, leastScale) {
   return `${l.view.w} x ${l.view.h} game pixels at ${step} x ${step} device pixels each`;
 }
 
+// A finger held still is the right button. The game itself does nothing
+// with that button, so the buttons the page sends the program are recorded;
+// the stage then goes on by taps, the runner's picture showing that the
+// press placed no piece on the empty cell under it and that taps still do.
+async function longPress(page, label) {
+  const script = scriptPath('first_stage.txt');
+  await play(page, script, origin, 'before a long press, ' + label, true, [0, 4]);
+  await page.evaluate(() => {
+    window.floxarButtons = [];
+    const send = FloxarWeb.send;
+    FloxarWeb.send = (kind, e, button) => { if (kind) floxarButtons.push([kind === 2 ? 'up' : 'down', button]); send(kind, e, button); };
+  });
+  // On a cell the stage leaves empty until after its next picture.
+  const [x, y] = await pagePoint(page, 60 + origin[0], 252 + origin[1]);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.waitForFunction(() => floxarButtons.length, null, { timeout: 3000 }).catch(() => {});
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+  await idle(page);
+  const pressed = JSON.stringify(await page.evaluate(() => floxarButtons));
+  if (pressed !== '[["down",2],["up",2]]') fail(`${label}: a long press sent the buttons ${pressed}, not the right button down and up`);
+  await play(page, script, origin, 'taps after a long press, ' + label, true, [4, 11]);
+}
+
 const seconds = (script) => Number(/^time (\d+)$/m.exec(fs.readFileSync(script, 'utf8'))[1]);
 const scriptPath = (name) => path.join(here, name);
 
@@ -289,7 +315,7 @@ const origin = (() => {
 runHeadless(scriptPath('first_stage.txt'), path.join(work, 'config-stage'));
 for (const name of ['table_ann.txt', 'table_bob.txt', 'table_cy.txt']) runHeadless(scriptPath(name), path.join(work, 'config-table'));
 runHeadless(scriptPath('table_ann.txt'), path.join(work, 'config-phone'));
-for (const name of ['first_tap.txt', 'settings_tab.txt']) runHeadless(scriptPath(name), path.join(work, 'config-' + name));
+for (const name of ['first_tap.txt', 'settings_tab.txt', 'game_over.txt']) runHeadless(scriptPath(name), path.join(work, 'config-' + name));
 
 const server = await serve();
 const root = `http://127.0.0.1:${server.address().port}`;
@@ -357,6 +383,7 @@ try {
     console.log(`${d.label}: ${await checkCrisp(page, d.label, d.least)}`);
     if (d.label === 'phone 390 x 844') {
       await play(await open(context, 'first_stage.txt'), scriptPath('first_stage.txt'), origin, 'first stage by taps, ' + d.label, true);
+      await longPress(await open(context, 'first_stage.txt'), d.label);
       const named = await open(context, 'table_ann.txt');
       await play(named, scriptPath('table_ann.txt'), origin, 'a name typed through the text field, ' + d.label, true);
     }
@@ -395,6 +422,14 @@ try {
   const news = await keyPage.evaluate(() => document.getElementById('news').textContent);
   if (!/^Stage 1, score 0\.$/.test(news)) fail(`the live region says "${news}"`);
   await keys.close();
+
+  // A spill ends the game: the live region says so with the score.
+  const over = await browser.newContext({ viewport });
+  const overPage = await open(over, 'game_over.txt');
+  await play(overPage, scriptPath('game_over.txt'), origin, 'game over');
+  const overNews = await overPage.evaluate(() => document.getElementById('news').textContent);
+  if (overNews !== 'Game over, score 2.') fail(`after a spill the live region says "${overNews}"`);
+  await over.close();
 
   // After Exit the page says the game has ended and offers to start again.
   const exit = await browser.newContext({ viewport });
@@ -469,6 +504,41 @@ try {
   await play(visit, scriptPath('first_stage.txt'), origin, 'offline, reloaded', false, [0, 4]);
   online = true;
   await offline.close();
+
+  // A new build (its worker's cache named after another version) replaces
+  // the old build's cache; the page then plays from the new one offline.
+  const update = await browser.newContext({ viewport });
+  const cacheNames = (page) => page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    return (await caches.keys()).join(' ');
+  });
+  const old = await open(update, 'first_stage.txt', '');
+  const first = await cacheNames(old);
+  if (!/^floxar-[0-9a-f]{16}$/.test(first)) fail(`after one visit the caches are "${first}"`);
+  const next = path.join(work, 'next-build');
+  fs.mkdirSync(next);
+  for (const name of fs.readdirSync(buildWeb))
+    if (name !== 'floxar-worker.js') fs.symlinkSync(path.join(buildWeb, name), path.join(next, name));
+  fs.writeFileSync(path.join(next, 'floxar-worker.js'),
+                   fs.readFileSync(path.join(buildWeb, 'floxar-worker.js'), 'utf8').replace(first, 'floxar-next'));
+  served = next;
+  await old.reload();
+  await idle(old);
+  // The new worker installs and takes over while the reloaded page runs.
+  let now = '';
+  for (let tries = 0; now !== 'floxar-next' && tries < 50; ++tries) {
+    if (tries) await old.waitForTimeout(100);
+    now = await cacheNames(old);
+  }
+  if (now !== 'floxar-next') fail(`after a new build the caches are "${now}", not only floxar-next`);
+  online = false;
+  await update.setOffline(true);
+  await old.reload();
+  await idle(old);
+  await play(old, scriptPath('first_stage.txt'), origin, 'offline from the new build\'s cache', false, [0, 4]);
+  online = true;
+  served = buildWeb;
+  await update.close();
 } finally {
   await browser.close();
   server.close();

@@ -205,6 +205,12 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
     } else if (name == "setting") {
         c->kind = Command::Kind::JournalEntry;
         ok = ParseSetting(line, words, c, error);
+    } else if (name == "audio") {
+        c->kind = Command::Kind::JournalEntry;
+        c->entry.kind = Entry::Kind::Audio;
+        if (words.size() != 2 || (words[1] != "opened" && words[1] != "refused"))
+            ok = Fail(error, "audio: takes what the sound device did, opened or refused");
+        else c->entry.opened = words[1] == "opened";
     } else if (name == "at") {
         c->kind = Command::Kind::JournalEntry;
         ok = ParseAt(words, c, error);
@@ -218,6 +224,7 @@ std::string JournalLine(const Entry& e) {
     switch (e.kind) {
         case Entry::Kind::Seconds: return "seconds " + std::to_string(e.seconds);
         case Entry::Kind::Setting: return "setting " + e.section + " " + e.key + (e.value ? "=" + *e.value : "");
+        case Entry::Kind::Audio: return e.opened ? "audio opened" : "audio refused";
         case Entry::Kind::Tick: return "at " + std::to_string(e.ms) + " tick " + std::to_string(e.timer);
         case Entry::Kind::Input: break;
     }

@@ -4,6 +4,7 @@
 // line for each thing the program took, in order:
 //   seconds S                    the game read the clock's seconds: S
 //   setting SECTION KEY=VALUE    the game read a setting (KEY alone: not set)
+//   audio opened|refused         the sound device opened, or refused to
 //   at MS tick ID                the loop handed out timer ID's tick at MS
 //   at MS move X Y               mouse moved to screen point (X, Y)
 //   at MS down|up left|right X Y a button went down or up there

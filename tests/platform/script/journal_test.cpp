@@ -1,7 +1,8 @@
 // A program recorded on a back end whose timers come late and whose input
 // arrives while timers are overdue, then replayed from its journal by the
 // scripted runner: the replay takes the same messages in the same order at the
-// same milliseconds, reads the same seconds and settings, and writes nothing.
+// same milliseconds, reads the same seconds and settings, finds the sound
+// device as the recording did, and writes nothing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ constexpr UINT kLiquidA = 2;
 constexpr UINT kLiquidB = 3;
 constexpr int kFlightSteps = 6;
 
-// A game in miniature: S starts a stage (it reads the clock's seconds) whose
+// A game in miniature: it opens the sound device first (a game without one
+// says so and plays on silently). S starts a stage (it reads the clock's seconds) whose
 // pieces fly in on a fast timer that stops while the window has no focus;
 // then two liquids tick on timers set together, so they fall due at once.
 struct Game {
@@ -77,6 +79,7 @@ LRESULT GameProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(w);
             return 0;
         case WM_DESTROY:
+            CloseSound();
             PostQuitMessage(0);
             return 0;
     }
@@ -94,6 +97,7 @@ int RunGame() {
     char best[16];
     GetPrivateProfileString("Game", "Best", "none", best, sizeof best, game->settings.c_str());
     game->log.push_back(std::string("best ") + best);
+    game->log.push_back(OpenSound() < 1 ? "silent" : "sound");
     game->main = CreateWindow(MAKEINTATOM(kGameClass), "Game", WS_OVERLAPPED | WS_CAPTION, 0, 0, 300, 200, nullptr, nullptr,
                               nullptr, nullptr);
     ShowWindow(game->main, SW_SHOWNORMAL);
@@ -118,6 +122,7 @@ public:
     std::deque<Arrival> arrivals;
     DWORD now = 5000;
     DWORD late = 40;
+    bool audio = false;  // whether the sound device opens
     int inputsWhileOverdue = 0;
 
     DWORD NowMs() override { return now; }
@@ -136,7 +141,7 @@ public:
     void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
     void ShowCursor(const backend::CursorImage*) override {}
     void PassTime(DWORD ms) override { now += ms; }
-    bool OpenAudio(backend::AudioSource*, int) override { return false; }
+    bool OpenAudio(backend::AudioSource*, int) override { return audio; }
     void ResumeAudio() override {}
     void CloseAudio() override {}
 
@@ -168,7 +173,6 @@ protected:
         dir = ::testing::TempDir() + "journal_" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
         state.settings = dir + "/game.ini";
-        std::ofstream(state.settings) << "[Game]\nBest=42\n";
         game = &state;
     }
     void TearDown() override {
@@ -176,10 +180,14 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // Plays the game on the jittery back end with the journal on; its script.
-    std::string Record() {
+    // Plays the game on the jittery back end with the journal on, from a
+    // fresh settings file; its script.
+    std::string Record(bool audio = false) {
+        std::ofstream(state.settings) << "[Game]\nBest=42\n";
+        state.log.clear();
         using K = InputEvent::Kind;
         JitteryBackend desk;
+        desk.audio = audio;
         desk.arrivals = {
             {5120, Key(K::KeyDown, 'S')}, {5135, Key(K::KeyUp, 'S')},  // the stage begins in the next second
             {5260, InputEvent{K::FocusLost}}, {5400, InputEvent{K::FocusGained}},  // during the flight
@@ -285,6 +293,18 @@ TEST_F(JournalTest, AJournalTheProgramDoesNotFollowIsReportedAtItsLine) {
     Replay(journal, &errors);
     EXPECT_EQ(status, 2);
     EXPECT_NE(errors.find("replay.txt:" + std::to_string(line) + ": the replay went another way than the recording"), std::string::npos) << errors;
+}
+
+TEST_F(JournalTest, TheSoundDeviceOpensOrRefusesAsItDidWhenRecorded) {
+    for (bool opened : {false, true}) {
+        const std::string journal = Record(opened);
+        EXPECT_NE(journal.find(opened ? "\naudio opened\n" : "\naudio refused\n"), std::string::npos) << journal;
+        // The replaying machine's device would answer the other way.
+        if (opened) setenv("FLOXAR_NO_AUDIO", "1", 1);
+        EXPECT_EQ(Replay(journal), Lines(recorded)) << "recorded with the device " << (opened ? "opening" : "refusing");
+        unsetenv("FLOXAR_NO_AUDIO");
+        EXPECT_EQ(status, 0);
+    }
 }
 
 }  // namespace

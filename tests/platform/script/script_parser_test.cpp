@@ -158,6 +158,7 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         {"journal 1\nat 5 close 1 2", 2, "at: close takes 0 argument(s)"},
         {"journal 1 640 0", 1, "journal: the screen's width and height"},
         {"journal 1\nat 5 window-moved 3 40", 2, "at: window-moved takes 3 argument(s)"},
+        {"journal 1\naudio maybe\njournal-end", 2, "audio: takes what the sound device did, opened or refused"},
     };
     for (const Case& c : cases) {
         std::vector<Command> commands;
@@ -198,6 +199,12 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
     tick.ms = 4294967295u;
     tick.timer = 2;
     entries.push_back(tick);
+    for (bool opened : {true, false}) {
+        Entry audio;
+        audio.kind = Entry::Kind::Audio;
+        audio.opened = opened;
+        entries.push_back(audio);
+    }
     entries.push_back(input(1, IK::MouseMove, -3, 479, 0, 0, 0));
     entries.push_back(input(2, IK::ButtonDown, 10, 20, 1, 0, 0));
     entries.push_back(input(3, IK::ButtonUp, 10, 20, 0, 0, 0));
@@ -217,6 +224,7 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
     EXPECT_TRUE(JournalText(7, {}).starts_with("journal 7\n")) << "the period's screen goes unsaid";
     EXPECT_NE(text.find("\nat 5 key-down Esc\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nat 6 char 32\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\naudio opened\naudio refused\n"), std::string::npos) << text;
     const auto c = Parse(text);
     ASSERT_EQ(c.size(), entries.size() + 1);
     EXPECT_EQ(c[0].kind, K::JournalStart);
@@ -233,6 +241,7 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
         EXPECT_EQ(got.seconds, want.seconds) << JournalLine(want);
         EXPECT_EQ(got.timer, want.timer) << JournalLine(want);
         EXPECT_EQ(got.value, want.value) << JournalLine(want);
+        EXPECT_EQ(got.opened, want.opened) << JournalLine(want);
         EXPECT_EQ(got.input.kind, want.input.kind) << JournalLine(want);
         EXPECT_EQ(got.input.x, want.input.x) << JournalLine(want);
         EXPECT_EQ(got.input.y, want.input.y) << JournalLine(want);

@@ -104,7 +104,8 @@ bool WriteText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-void WriteRecording(const std::string& path, DWORD startSeconds) {
+// False, having said why, when the recording or its dump could not be written.
+bool WriteRecording(const std::string& path, DWORD startSeconds) {
     const backend::Backend::Extent screen = backend::Current().ScreenSize();  // the windows were placed on it
     std::string dump = GameStateJson();
     if (dump.empty() || dump.back() != '\n') dump += '\n';
@@ -118,9 +119,13 @@ void WriteRecording(const std::string& path, DWORD startSeconds) {
         "# the game ended in; a replay ends in the same state (add a line\n"
         "# 'end-dump FILE' to write it).\n" +
         script::JournalText(startSeconds, journal::Recorded(), screen.width, screen.height);
+    bool written = true;
     for (const auto& [file, content] : {std::pair{path, text}, std::pair{path + ".json", dump}}) {
-        if (!WriteText(file, content)) Warn("cannot write the recording '" + file + "': " + std::strerror(errno));
+        if (WriteText(file, content)) continue;
+        Warn("cannot write the recording '" + file + "': " + std::strerror(errno));
+        written = false;
     }
+    return written;
 }
 
 // The settings live in a folder of the game's own under the desktop's
@@ -203,7 +208,9 @@ int main(int argc, char** argv) {
         journal::StartRecording();
         const int status = WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL);
         journal::StopRecording();
-        WriteRecording(*options.record, startSeconds);
+        // A game that ended well still ends the run in failure when its
+        // recording is lost.
+        if (!WriteRecording(*options.record, startSeconds) && status == 0) return 1;
         return status;
     };
 

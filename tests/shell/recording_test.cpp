@@ -1,7 +1,8 @@
 // A game recorded with --record (here on a scripted run) replays from its
 // journal to the state its FILE.json holds, with the settings and the sound
 // device it was recorded with and none of the replaying player's, and writes
-// no settings; a recording that cannot be written costs the game nothing.
+// no settings; a recording that cannot be written costs the game nothing but
+// fails the run.
 #include <fcntl.h>
 
 #include "program_run.h"
@@ -92,11 +93,11 @@ TEST_F(Recording, ReplaysToTheRecordedStateWhateverTheSoundDevice) {
     }
 }
 
-TEST_F(Recording, APlaceThatCannotBeWrittenIsNamedAndTheGameGoesOn) {
+TEST_F(Recording, APlaceThatCannotBeWrittenIsNamedAndTheGameGoesOnButTheRunFails) {
     std::string errors;
     EXPECT_EQ(RunWith({"--headless", "--script", ScriptPath("pause_and_accelerate.txt"), "--record", dir + "/none/game.txt"}, config,
                       &errors),
-              0);
+              1);
     EXPECT_NE(errors.find("floxar: cannot record to '" + dir + "/none/game.txt'"), std::string::npos) << errors;
     EXPECT_NE(errors.find("floxar: cannot write the recording '" + dir + "/none/game.txt.json'"), std::string::npos) << errors;
     EXPECT_NE(Settings().find("[Floxar]"), std::string::npos) << "the game did not save its settings as usual";

@@ -60,8 +60,9 @@ TEST_F(Recording, ReplaysToTheRecordedStateWithTheRecordedSettingsAndWritesNone)
     EXPECT_EQ(ReadFile(other + "/floxar/Kavrel.ini"), "[Floxar]\nHighScore1=900,9,Other\n");
 }
 
-// The journal tells what made the recorded game go its way.
-TEST_F(Recording, ReplaysToTheRecordedStateWhateverTheSoundDevice) {
+// The journal tells what made the recorded game go its way, and nothing in
+// it comes from anywhere but the game.
+TEST_F(Recording, ReplaysToTheRecordedStateWhateverTheSoundDeviceAndTheFileName) {
     const struct {
         const char* why;
         const char* script;
@@ -73,6 +74,9 @@ TEST_F(Recording, ReplaysToTheRecordedStateWhateverTheSoundDevice) {
         // The recorded game showed "Cannot open Sound!" and Enter closed it;
         // the replaying machine's device opens.
         {"a refusing sound device", "no_sound_device.txt", "game.txt", "[Floxar]\nSound=3\n", true, "\naudio refused\n"},
+        // A name that would be the lines "quit" and "#" if written as it is.
+        {"a name of several lines", "named_game.txt", "a\nquit\n#.txt", "[Floxar]\nSound=3\n", false,
+         "\n#   floxar --headless --script $'a\\x0Aquit\\x0A#.txt'\n"},
     };
     for (const auto& c : cases) {
         SeedSettings(c.settings);
@@ -82,6 +86,7 @@ TEST_F(Recording, ReplaysToTheRecordedStateWhateverTheSoundDevice) {
         ASSERT_EQ(RunWith({"--headless", "--script", ScriptPath(c.script), "--record", c.file}, config, &errors), 0) << errors;
         const std::string journal = ReadFile(dir + "/" + c.file);
         EXPECT_NE(journal.find(c.inJournal), std::string::npos) << c.why << ":\n" << journal;
+        EXPECT_EQ(journal.find("\nquit\n"), std::string::npos) << c.why;
 
         environment.clear();
         const std::string other = dir + "/other";

@@ -18,6 +18,8 @@
 // (ID: a top-level window's creation number, as a back end showing each
 // window on its own names it.)
 // MS is the platform clock in milliseconds when the loop took the line.
+// In SECTION, KEY and VALUE a backslash is written \\ and a control character
+// (below 0x20, or 0x7F) \xHH, so that nothing read from a file can end the line.
 #pragma once
 
 #include <string>

@@ -159,6 +159,8 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         {"journal 1 640 0", 1, "journal: the screen's width and height"},
         {"journal 1\nat 5 window-moved 3 40", 2, "at: window-moved takes 3 argument(s)"},
         {"journal 1\naudio maybe\njournal-end", 2, "audio: takes what the sound device did, opened or refused"},
+        {"journal 1\nsetting Floxar Name=a\\qb\njournal-end", 2, "setting: a backslash stands for"},
+        {"journal 1\nsetting Floxar Name=a\\x4\njournal-end", 2, "setting: a backslash stands for"},
     };
     for (const Case& c : cases) {
         std::vector<Command> commands;
@@ -185,8 +187,11 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
     Entry seconds;
     seconds.seconds = 1797353271;
     entries.push_back(seconds);
-    for (std::optional<std::string> value : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                              std::optional<std::string>{"120,3,Ann # Bo=x  "}}) {
+    // A value read from a file holds anything but the line end it was read up
+    // to: none of it may end or break the journal's line.
+    for (std::optional<std::string> value :
+         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"120,3,Ann # Bo=x  "},
+          std::optional<std::string>{"C:\\x41\\\\\r\nquit\n#\x7f\x01\xe9"}}) {
         Entry setting;
         setting.kind = Entry::Kind::Setting;
         setting.section = "Floxar";
@@ -225,6 +230,7 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
     EXPECT_NE(text.find("\nat 5 key-down Esc\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nat 6 char 32\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\naudio opened\naudio refused\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("=C:\\\\x41\\\\\\\\\\x0D\\x0Aquit\\x0A#\\x7F\\x01\xe9\n"), std::string::npos) << text;
     const auto c = Parse(text);
     ASSERT_EQ(c.size(), entries.size() + 1);
     EXPECT_EQ(c[0].kind, K::JournalStart);

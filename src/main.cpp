@@ -141,9 +141,10 @@ bool WriteRecording(const std::string& path, DWORD startSeconds) {
         "# A game of Floxar, recorded with floxar --record. Replay it with\n"
         "#   floxar --headless --script " + ShellWord(path) + "\n"
         "# The lines after 'journal' are what the game took, in order: the clock's\n"
-        "# seconds, the settings it read, each key, character, mouse event, focus\n"
-        "# change and timer tick, at the millisecond it was taken. Names typed for the\n"
-        "# table of best results are among them. " + ShellWord(path + ".json") + " holds the state\n"
+        "# seconds, the settings it read, whether the sound device opened, each key,\n"
+        "# character, mouse event, focus change and timer tick, at the millisecond\n"
+        "# it was taken; 'journal-end' ends them. Names typed for the table of best\n"
+        "# results are among them. " + ShellWord(path + ".json") + " holds the state\n"
         "# the game ended in; a replay ends in the same state (add a line\n"
         "# 'end-dump FILE' to write it).\n" +
         script::JournalText(startSeconds, journal::Recorded(), screen.width, screen.height);

@@ -121,6 +121,7 @@ if ! cmp -s "$work/game.txt.json" "$work/replay.json"; then
 fi
 [ -z "$(ls -A "$work/replay-config")" ] || fail "the replay wrote settings: $(ls -A "$work/replay-config")"
 grep -q '^audio opened$' "$work/game.txt" || fail "the recording does not say the sound device opened"
+tail -n1 "$work/game.txt" | grep -qx 'journal-end' || fail "the recording does not end with journal-end"
 
 # No sound device (SDL knows no such driver): the game says so in a box; two
 # presses of Enter close it and the About box.

@@ -260,6 +260,9 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
     } else if (name == "at") {
         c->kind = Command::Kind::JournalEntry;
         ok = ParseAt(words, c, error);
+    } else if (name == "journal-end") {
+        c->kind = Command::Kind::JournalEnd;
+        if (words.size() != 1) ok = Fail(error, "journal-end: unexpected '" + std::string(words[1]) + "'");
     } else {
         return JournalLineResult::NotOne;
     }
@@ -306,7 +309,7 @@ std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& e
     if (screenWidth != 640 || screenHeight != 480) text += " " + std::to_string(screenWidth) + " " + std::to_string(screenHeight);
     text += "\n";
     for (const journal::Entry& e : entries) text += JournalLine(e) + "\n";
-    return text;
+    return text + "journal-end\n";
 }
 
 }  // namespace script

@@ -2,10 +2,12 @@
 // arrives while timers are overdue, then replayed from its journal by the
 // scripted runner: the replay takes the same messages in the same order at the
 // same milliseconds, reads the same seconds and settings, finds the sound
-// device as the recording did, and writes nothing.
+// device as the recording did, and writes nothing. A damaged journal is
+// refused before the program starts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +306,51 @@ TEST_F(JournalTest, TheSoundDeviceOpensOrRefusesAsItDidWhenRecorded) {
         EXPECT_EQ(Replay(journal), Lines(recorded)) << "recorded with the device " << (opened ? "opening" : "refusing");
         unsetenv("FLOXAR_NO_AUDIO");
         EXPECT_EQ(status, 0);
+    }
+}
+
+// Each is refused with status 2 and one line naming the fault and its line,
+// and the game never starts.
+TEST_F(JournalTest, ADamagedJournalIsRefusedAtItsLine) {
+    const std::string journal = Record();
+    ASSERT_TRUE(journal.ends_with("\njournal-end\n"));
+    auto lineCount = [](std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
+    // Cut short after its fourth line (Replay adds an end-dump line after it).
+    const std::size_t fourth = [&] {
+        std::size_t at = 0;
+        for (int i = 0; i < 4; ++i) at = journal.find('\n', at) + 1;
+        return at;
+    }();
+    std::string backwards = journal;
+    const std::size_t third = [&] {
+        std::size_t at = 0;
+        for (int i = 0; i < 3; ++i) at = backwards.find("\nat ", at) + 1;
+        return at;
+    }();
+    backwards.replace(third + 3, backwards.find(' ', third + 3) - (third + 3), "1");
+    std::string loneReturn = journal;
+    loneReturn[fourth - 1] = '\r';
+    std::string returnsOnly = journal;
+    std::replace(returnsOnly.begin(), returnsOnly.end(), '\n', '\r');
+    const struct {
+        std::string text;
+        int line;
+        std::string message;
+    } cases[] = {
+        {journal.substr(0, journal.size() - 12), lineCount(journal), "the file ends inside the journal of line 1: its 'journal-end' line is missing"},
+        {journal.substr(0, fourth), 5, "the file ends inside the journal of line 1"},
+        {backwards, lineCount(backwards.substr(0, third)) + 1, "at: 1 is earlier than the "},
+        {loneReturn, 4, "a carriage return inside the line: lines end with LF or CR LF"},
+        {returnsOnly, 1, "a carriage return inside the line"},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        state.log.clear();
+        Replay(c.text, &errors);
+        EXPECT_EQ(status, 2) << c.text;
+        EXPECT_NE(errors.find("/replay.txt:" + std::to_string(c.line) + ": " + c.message), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_TRUE(state.log.empty()) << "the game started";
     }
 }
 

@@ -22,6 +22,8 @@
 // In SECTION, KEY and VALUE a backslash is written \\ and a control character
 // (below 0x20, or 0x7F) \xHH, so that nothing read from a file can end the line.
 // A journal without its `journal-end` was cut short: a replay refuses it.
+// Between the two, `screenshot`, `dump`, `sound-log`, `end-dump` and `quit`
+// may stand too; a line that lets the clock run (time, wait, input) may not.
 #pragma once
 
 #include <string>

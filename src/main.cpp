@@ -2,6 +2,7 @@
 // game's WinMain on it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -104,23 +105,56 @@ bool WriteText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-void WriteRecording(const std::string& path, DWORD startSeconds) {
+// A file's name as a word of a shell's command line, for the recording's
+// comment: one that can be pasted as it stands, and nothing of which can start
+// a line of its own. Plain names stay as they are, others go in single quotes,
+// and one with control characters in bash's $'...' with those as \xHH.
+std::string ShellWord(const std::string& name) {
+    const bool plain = !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./+,:@%=-") == std::string::npos;
+    if (plain) return name;
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    std::string word = control ? "$'" : "'";
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!control && c == '\'') {
+            word += "'\\''";
+        } else if (control && (c == '\'' || c == '\\')) {
+            word += '\\';
+            word += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            word += hex;
+        } else {
+            word += c;
+        }
+    }
+    return word + "'";
+}
+
+// False, having said why, when the recording or its dump could not be written.
+bool WriteRecording(const std::string& path, DWORD startSeconds) {
     const backend::Backend::Extent screen = backend::Current().ScreenSize();  // the windows were placed on it
     std::string dump = GameStateJson();
     if (dump.empty() || dump.back() != '\n') dump += '\n';
     const std::string text =
         "# A game of Floxar, recorded with floxar --record. Replay it with\n"
-        "#   floxar --headless --script " + path + "\n"
+        "#   floxar --headless --script " + ShellWord(path) + "\n"
         "# The lines after 'journal' are what the game took, in order: the clock's\n"
-        "# seconds, the settings it read, each key, character, mouse event, focus\n"
-        "# change and timer tick, at the millisecond it was taken. Names typed for the\n"
-        "# table of best results are among them. " + path + ".json holds the state\n"
+        "# seconds, the settings it read, whether the sound device opened, each key,\n"
+        "# character, mouse event, focus change and timer tick, at the millisecond\n"
+        "# it was taken; 'journal-end' ends them. Names typed for the table of best\n"
+        "# results are among them. " + ShellWord(path + ".json") + " holds the state\n"
         "# the game ended in; a replay ends in the same state (add a line\n"
         "# 'end-dump FILE' to write it).\n" +
         script::JournalText(startSeconds, journal::Recorded(), screen.width, screen.height);
+    bool written = true;
     for (const auto& [file, content] : {std::pair{path, text}, std::pair{path + ".json", dump}}) {
-        if (!WriteText(file, content)) Warn("cannot write the recording '" + file + "': " + std::strerror(errno));
+        if (WriteText(file, content)) continue;
+        Warn("cannot write the recording '" + file + "': " + std::strerror(errno));
+        written = false;
     }
+    return written;
 }
 
 // The settings live in a folder of the game's own under the desktop's
@@ -203,7 +237,9 @@ int main(int argc, char** argv) {
         journal::StartRecording();
         const int status = WinMain(ProgramInstance(), nullptr, options.commandLine.c_str(), SW_SHOWNORMAL);
         journal::StopRecording();
-        WriteRecording(*options.record, startSeconds);
+        // A game that ended well still ends the run in failure when its
+        // recording is lost.
+        if (!WriteRecording(*options.record, startSeconds) && status == 0) return 1;
         return status;
     };
 

@@ -4,7 +4,9 @@
 # key presses and clicks through the About box, the stage's setup, a few
 # placements, a pause and its resume, a focus change, Accelerate, the spill
 # and the name entry; then the recording runs headless and ends in the state
-# the desktop game ended in, field for field, writing no settings.
+# the desktop game ended in, field for field, writing no settings. A second
+# game is recorded on a desktop whose sound device cannot be opened: its
+# replay shows "Cannot open Sound!" too, and ends in the same state.
 set -euo pipefail
 . "$(dirname "$0")/lib/virtual_desktop.sh"
 
@@ -118,4 +120,38 @@ if ! cmp -s "$work/game.txt.json" "$work/replay.json"; then
     fail "the replay ended in another state than the recorded game"
 fi
 [ -z "$(ls -A "$work/replay-config")" ] || fail "the replay wrote settings: $(ls -A "$work/replay-config")"
+grep -q '^audio opened$' "$work/game.txt" || fail "the recording does not say the sound device opened"
+tail -n1 "$work/game.txt" | grep -qx 'journal-end' || fail "the recording does not end with journal-end"
+
+# No sound device (SDL knows no such driver): the game says so in a box; two
+# presses of Enter close it and the About box.
+mkdir -p "$work/silent-config/floxar"
+printf '[Floxar]\nSound=3\n' >"$work/silent-config/floxar/Kavrel.ini"
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=floxar-no-such-driver XDG_CONFIG_HOME="$work/silent-config" ASAN_OPTIONS=detect_leaks=0 \
+    timeout 60 "$floxar" --boxed --scale 2 --record "$work/silent.txt" >"$work/silent.log" 2>&1 &
+game_pid=$!
+window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/silent.log")"
+for _ in $(seq 50); do
+    xdotool windowfocus --sync "$window_id" 2>/dev/null && break
+    sleep 0.2
+done
+sleep 1
+xdotool key Return
+sleep 0.5
+xdotool key Return
+sleep 1
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game without a sound device ended with status $status: $(cat "$work/silent.log")"
+grep -q '^audio refused$' "$work/silent.txt" || fail "the recording does not say the sound device refused: $(grep '^audio' "$work/silent.txt")"
+grep -q '"soundFlags":0' "$work/silent.txt.json" || fail "the game never heard that the sound device refused"
+mkdir -p "$work/silent-replay-config"
+{ cat "$work/silent.txt"; echo "end-dump $work/silent-replay.json"; } >"$work/silent-replay.txt"
+XDG_CONFIG_HOME="$work/silent-replay-config" "$floxar" --headless --script "$work/silent-replay.txt" || fail "the replay of the game without a sound device failed"
+if ! cmp -s "$work/silent.txt.json" "$work/silent-replay.json"; then
+    diff <(tr ',' '\n' <"$work/silent.txt.json") <(tr ',' '\n' <"$work/silent-replay.json") | head -20 >&2
+    fail "the replay of the game without a sound device ended in another state than the recorded game"
+fi
 echo "record ok ($(grep -c '^at ' "$work/game.txt") lines taken, score $(grep -o '"score":[0-9]*' "$work/game.txt.json"))"

@@ -27,7 +27,7 @@ platform/user/controls|platform/start\.h|platform/user/$h|platform/gdi/$h
 platform/user/menus|platform/user/$h|platform/user/frame/frame\.h|platform/(gdi|kernel)/$h
 platform/user/frame|platform/user/$h|platform/user/menus/menu_bar\.h|platform/gdi/$h
 platform/user|platform/inspect\.h|platform/user/frame/frame\.h|platform/user/menus/menu_bar\.h|platform/(gdi|kernel|journal)/$h|platform/backend/$h
-platform/voice|platform/backend/backend\.h
+platform/voice|platform/backend/backend\.h|platform/journal/journal\.h
 platform/kernel|platform/journal/journal\.h|platform/gdi/code_page\.h
 platform/journal|platform/backend/$h
 platform/backend/headless|platform/backend/$h|platform/gdi/$h

@@ -90,6 +90,21 @@ bool KeepSetting(std::string_view section, std::string_view key, const char* val
     return true;
 }
 
+bool AudioOpened(const std::function<bool()>& open) {
+    Entry e;
+    e.kind = Entry::Kind::Audio;
+    if (const Entry* recorded = NextOf(Entry::Kind::Audio)) {
+        e.opened = recorded->opened;
+        Take(*recorded);
+    } else {
+        // No replay, or one whose journal holds no answer here: a replay's
+        // back end is the runner's, which has no device to ask.
+        e.opened = open();
+    }
+    Record(e);
+    return e.opened;
+}
+
 bool SettingsWritable() { return source == nullptr || !source->HoldsSettings(); }
 
 bool TakeInput(backend::InputEvent* event) {

@@ -4,10 +4,11 @@
 //
 // The window system asks the journal at each of its decisions: which input
 // comes next, which timer fires, what the clock's seconds are, what the
-// settings file holds. Posted messages and paints follow from these and are
-// not kept.
+// settings file holds, whether the sound device opens. Posted messages and
+// paints follow from these and are not kept.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@
 namespace journal {
 
 struct Entry {
-    enum class Kind { Seconds, Setting, Input, Tick };
+    enum class Kind { Seconds, Setting, Input, Tick, Audio };
     Kind kind = Kind::Seconds;
     DWORD ms = 0;                  // Input, Tick: the platform clock when the loop took it
     DWORD seconds = 0;             // Seconds: what the game was told
@@ -27,6 +28,7 @@ struct Entry {
     UINT timer = 0;                // Tick: the timer's id
     std::string section, key;      // Setting
     std::optional<std::string> value;  // Setting: nullopt when the key was not there
+    bool opened = false;           // Audio: the sound device opened
 };
 
 // Where a replay's entries come from (the scripted runner).
@@ -64,6 +66,9 @@ bool SettingsWritable();
 // In such a replay a write is kept in memory for the game's later reads
 // (true); otherwise false and the caller writes the file.
 bool KeepSetting(std::string_view section, std::string_view key, const char* value);
+// Whether the sound device opened: in a replay the journal's answer, without
+// asking any device; otherwise what `open` answers.
+bool AudioOpened(const std::function<bool()>& open);
 // In a replay: the next input if the journal says input comes next (the
 // clock then shows when it was taken).
 bool TakeInput(backend::InputEvent* event);

@@ -1,5 +1,6 @@
 #include "platform/script/journal_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -69,6 +70,45 @@ bool Fail(std::string* error, std::string message) {
     return false;
 }
 
+// A setting's section, key or value as a journal line holds it.
+std::string Escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Unescaped(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+        } else if (text.substr(i + 1, 1) == "\\") {
+            out += '\\';
+            ++i;
+        } else {
+            unsigned byte = 0;
+            const std::string_view hex = text.substr(std::min(i + 2, text.size()), 2);
+            auto [ptr, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), byte, 16);
+            if (text.substr(i + 1, 1) != "x" || hex.size() != 2 || ec != std::errc() || ptr != hex.data() + 2) return std::nullopt;
+            out += static_cast<char>(byte);
+            i += 3;
+        }
+    }
+    return out;
+}
+
 // The rest of `line` after its first `skip` words and one separator.
 std::string_view RestOfLine(std::string_view line, int skip) {
     std::size_t at = 0;
@@ -84,15 +124,21 @@ bool ParseSetting(std::string_view line, const std::vector<std::string_view>& wo
     if (words.size() < 3) return Fail(error, "setting: missing SECTION and KEY");
     Entry& e = c->entry;
     e.kind = Entry::Kind::Setting;
-    e.section = std::string(words[1]);
     std::string_view rest = RestOfLine(line, 2);
     rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
     const std::size_t equals = rest.find('=');
     std::string_view key = rest.substr(0, equals);
     while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
     if (key.empty()) return Fail(error, "setting: missing KEY");
-    e.key = std::string(key);
-    if (equals != std::string_view::npos) e.value = std::string(rest.substr(equals + 1));
+    auto section = Unescaped(words[1]);
+    auto keyText = Unescaped(key);
+    std::optional<std::string> value;
+    if (equals != std::string_view::npos) value = Unescaped(rest.substr(equals + 1));
+    if (!section || !keyText || (equals != std::string_view::npos && !value))
+        return Fail(error, "setting: a backslash stands for \\\\ or \\xHH (two hexadecimal digits) only");
+    e.section = std::move(*section);
+    e.key = std::move(*keyText);
+    e.value = std::move(value);
     return true;
 }
 
@@ -205,9 +251,18 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
     } else if (name == "setting") {
         c->kind = Command::Kind::JournalEntry;
         ok = ParseSetting(line, words, c, error);
+    } else if (name == "audio") {
+        c->kind = Command::Kind::JournalEntry;
+        c->entry.kind = Entry::Kind::Audio;
+        if (words.size() != 2 || (words[1] != "opened" && words[1] != "refused"))
+            ok = Fail(error, "audio: takes what the sound device did, opened or refused");
+        else c->entry.opened = words[1] == "opened";
     } else if (name == "at") {
         c->kind = Command::Kind::JournalEntry;
         ok = ParseAt(words, c, error);
+    } else if (name == "journal-end") {
+        c->kind = Command::Kind::JournalEnd;
+        if (words.size() != 1) ok = Fail(error, "journal-end: unexpected '" + std::string(words[1]) + "'");
     } else {
         return JournalLineResult::NotOne;
     }
@@ -217,7 +272,8 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
 std::string JournalLine(const Entry& e) {
     switch (e.kind) {
         case Entry::Kind::Seconds: return "seconds " + std::to_string(e.seconds);
-        case Entry::Kind::Setting: return "setting " + e.section + " " + e.key + (e.value ? "=" + *e.value : "");
+        case Entry::Kind::Setting: return "setting " + Escaped(e.section) + " " + Escaped(e.key) + (e.value ? "=" + Escaped(*e.value) : "");
+        case Entry::Kind::Audio: return e.opened ? "audio opened" : "audio refused";
         case Entry::Kind::Tick: return "at " + std::to_string(e.ms) + " tick " + std::to_string(e.timer);
         case Entry::Kind::Input: break;
     }
@@ -253,7 +309,7 @@ std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& e
     if (screenWidth != 640 || screenHeight != 480) text += " " + std::to_string(screenWidth) + " " + std::to_string(screenHeight);
     text += "\n";
     for (const journal::Entry& e : entries) text += JournalLine(e) + "\n";
-    return text;
+    return text + "journal-end\n";
 }
 
 }  // namespace script

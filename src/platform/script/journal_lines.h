@@ -1,9 +1,10 @@
 // A journal in the scripted runner's language: `journal S [W H]` starts it
 // (S: the clock's seconds at that moment; W x H: the screen it was recorded
 // on, when not 640 x 480: a replay places the windows on the same), then one
-// line for each thing the program took, in order:
+// line for each thing the program took, in order, and `journal-end` closes it:
 //   seconds S                    the game read the clock's seconds: S
 //   setting SECTION KEY=VALUE    the game read a setting (KEY alone: not set)
+//   audio opened|refused         the sound device opened, or refused to
 //   at MS tick ID                the loop handed out timer ID's tick at MS
 //   at MS move X Y               mouse moved to screen point (X, Y)
 //   at MS down|up left|right X Y a button went down or up there
@@ -16,7 +17,13 @@
 //   at MS minimised|restored ID  the desktop minimised or restored window ID
 // (ID: a top-level window's creation number, as a back end showing each
 // window on its own names it.)
-// MS is the platform clock in milliseconds when the loop took the line.
+// MS is the platform clock in milliseconds when the loop took the line; it
+// never goes back from one `at` line to the next.
+// In SECTION, KEY and VALUE a backslash is written \\ and a control character
+// (below 0x20, or 0x7F) \xHH, so that nothing read from a file can end the line.
+// A journal without its `journal-end` was cut short: a replay refuses it.
+// Between the two, `screenshot`, `dump`, `sound-log`, `end-dump` and `quit`
+// may stand too; a line that lets the clock run (time, wait, input) may not.
 #pragma once
 
 #include <string>
@@ -30,7 +37,7 @@ namespace script {
 
 enum class JournalLineResult { NotOne, Parsed, Bad };
 
-// Parses a journal line into *c (kind JournalStart or JournalEntry); NotOne
+// Parses a journal line into *c (kind JournalStart, JournalEntry or JournalEnd); NotOne
 // when `name` starts no journal line, Bad with *error filled.
 JournalLineResult ParseJournalLine(std::string_view name, std::string_view line, const std::vector<std::string_view>& words,
                                    Command* c, std::string* error);
@@ -38,7 +45,7 @@ JournalLineResult ParseJournalLine(std::string_view name, std::string_view line,
 // One entry as a line (without the newline).
 std::string JournalLine(const journal::Entry& entry);
 
-// A whole journal: its `journal` line, then a line for each entry.
+// A whole journal: its `journal` line, a line for each entry, `journal-end`.
 // The screen's size is written when it is not the period's 640 x 480.
 std::string JournalText(DWORD startSeconds, const std::vector<journal::Entry>& entries, int screenWidth = 640, int screenHeight = 480);
 

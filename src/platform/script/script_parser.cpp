@@ -236,13 +236,21 @@ bool ParseKeyChord(std::string_view name, KeyChord* chord) {
 bool ParseScript(std::string_view text, std::vector<Command>* commands, ParseError* error) {
     commands->clear();
     int lineNumber = 0;
-    bool inJournal = false;  // from `journal` to the next line that lets the clock run
+    int journalLine = 0;         // the open journal's `journal` line; 0: none is open
+    DWORD lastMs = 0;            // the open journal's latest `at`
+    auto fail = [&](std::string message) {
+        error->line = lineNumber;
+        error->message = std::move(message);
+        return false;
+    };
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Lines end with LF or CRLF: a file of CR alone would read as one line.
+        if (line.find('\r') != std::string_view::npos) return fail("a carriage return inside the line: lines end with LF or CR LF");
         if (Words(line).empty()) continue;
 
         Command c;
@@ -252,17 +260,29 @@ bool ParseScript(std::string_view text, std::vector<Command>* commands, ParseErr
             return false;
         }
         using K = Command::Kind;
-        if (c.kind == K::JournalEntry && !inJournal) {
-            error->line = lineNumber;
-            error->message = "journal lines come after a 'journal' line and before any wait, time or input";
-            return false;
+        if (c.kind == K::JournalEntry && journalLine == 0)
+            return fail("journal lines come after a 'journal' line and before its 'journal-end'");
+        if (c.kind == K::JournalEnd && journalLine == 0) return fail("journal-end: there is no journal to end");
+        if (c.kind == K::JournalStart && journalLine != 0) return fail("journal: the journal of line " + std::to_string(journalLine) + " has not ended");
+        if (journalLine != 0 && (c.kind == K::Time || c.kind == K::Wait || c.kind == K::Move || c.kind == K::Click ||
+                                 c.kind == K::ScreenClick || c.kind == K::Key || c.kind == K::Type || c.kind == K::Close))
+            return fail("the journal of line " + std::to_string(journalLine) +
+                        " has not ended: 'journal-end' comes before any wait, time or input");
+        const bool at = c.kind == K::JournalEntry && (c.entry.kind == journal::Entry::Kind::Input || c.entry.kind == journal::Entry::Kind::Tick);
+        if (at && c.entry.ms < lastMs)
+            return fail("at: " + std::to_string(c.entry.ms) + " is earlier than the " + std::to_string(lastMs) +
+                        " of an 'at' line before it: a journal's times only go forward");
+        if (at) lastMs = c.entry.ms;
+        if (c.kind == K::JournalStart) journalLine = lineNumber;
+        if (c.kind == K::JournalEnd) {
+            journalLine = 0;
+            lastMs = 0;
         }
-        if (c.kind == K::JournalStart) inJournal = true;
-        if (c.kind == K::Time || c.kind == K::Wait || c.kind == K::Move || c.kind == K::Click || c.kind == K::ScreenClick ||
-            c.kind == K::Key || c.kind == K::Type || c.kind == K::Close)
-            inJournal = false;
         commands->push_back(std::move(c));
     }
+    if (journalLine != 0)
+        return fail("the file ends inside the journal of line " + std::to_string(journalLine) +
+                    ": its 'journal-end' line is missing, so it was cut short");
     return true;
 }
 

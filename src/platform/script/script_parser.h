@@ -20,7 +20,7 @@ struct KeyChord {
 enum class ShotTarget { Main, Next, Screen };
 
 struct Command {
-    enum class Kind { Time, Wait, Move, Click, ScreenClick, Key, Type, Screenshot, Dump, SoundLog, Quit, JournalStart, JournalEntry, EndDump, Close };
+    enum class Kind { Time, Wait, Move, Click, ScreenClick, Key, Type, Screenshot, Dump, SoundLog, Quit, JournalStart, JournalEntry, JournalEnd, EndDump, Close };
     Kind kind = Kind::Quit;
     int line = 0;
     DWORD number = 0;       // time: seconds; wait: milliseconds

@@ -47,9 +47,9 @@ InputEvent Key(InputEvent::Kind kind, int virtualKey) {
     return e;
 }
 
-// Between a `journal` line and the next line that lets the clock run, the
-// program takes its input, ticks, seconds and settings from the journal lines
-// at its own decisions; the other lines run when it has nothing left to do.
+// Between a `journal` line and its `journal-end`, the program takes its input,
+// ticks, seconds, settings and sound device from the journal lines at its own
+// decisions; the other lines run when it has nothing left to do.
 class ScriptRun final : public journal::Source {
 public:
     ScriptRun(std::string path, std::vector<Command> commands, const Hooks& hooks, HeadlessBackend& backend)
@@ -99,7 +99,7 @@ public:
             const Command& c = commands_[i];
             using K = Command::Kind;
             if (c.kind == K::JournalEntry ? c.entry.kind == journal::Entry::Kind::Input || c.entry.kind == journal::Entry::Kind::Tick
-                                          : c.kind != K::EndDump && c.kind != K::Quit)
+                                          : c.kind != K::JournalEnd && c.kind != K::EndDump && c.kind != K::Quit)
                 return false;
         }
         return true;
@@ -131,11 +131,12 @@ public:
     void SetClock(DWORD ms) override { backend_.SetClock(ms); }
 
     // The first line the program ended before, if any needed running (a
-    // `quit` after the program has closed itself asks for nothing).
+    // `quit` or `journal-end` after the program has closed itself asks for nothing).
     const Command* Unrun() const {
         if (quitting_) return nullptr;
+        using K = Command::Kind;
         for (std::size_t i = next_; i < commands_.size(); ++i)
-            if (commands_[i].kind != Command::Kind::Quit && commands_[i].kind != Command::Kind::EndDump) return &commands_[i];
+            if (commands_[i].kind != K::Quit && commands_[i].kind != K::EndDump && commands_[i].kind != K::JournalEnd) return &commands_[i];
         return nullptr;
     }
 
@@ -165,14 +166,14 @@ private:
 
     Outcome Run(const Command& c) {
         using K = Command::Kind;
-        if (c.kind == K::Time || c.kind == K::Wait || c.kind == K::Move || c.kind == K::Click || c.kind == K::ScreenClick ||
-            c.kind == K::Key || c.kind == K::Type || c.kind == K::Close)
-            journalMode_ = false;  // from here timers run by the clock again
         switch (c.kind) {
             case K::JournalStart:
                 backend_.SetSeconds(c.number);
                 journalMode_ = true;
                 holdsSettings_ = true;
+                return Outcome::NextLine;
+            case K::JournalEnd:
+                journalMode_ = false;  // from here timers run by the clock again
                 return Outcome::NextLine;
             case K::JournalEntry:  // taken by the program, never run here
             case K::EndDump:       // written once the program has ended

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/journal/journal.h"
 #include "platform/voice/scale.h"
 #include "platform/voice/sound_log.h"
 #include "platform/voice/voice_queue.h"
@@ -60,7 +61,8 @@ int OpenSound() {
     if (d.open) return 1;
     d.queue.Reset();
     d.clockMs = backend::Current().NowMs();
-    if (!backend::Current().OpenAudio(&d, sound::SAMPLE_RATE)) return S_SERDVNA;
+    // A replay's device opens or refuses as the recorded one did.
+    if (!journal::AudioOpened([&d] { return backend::Current().OpenAudio(&d, sound::SAMPLE_RATE); })) return S_SERDVNA;
     d.open = true;
     return 1;
 }

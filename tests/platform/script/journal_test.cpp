@@ -1,10 +1,13 @@
 // A program recorded on a back end whose timers come late and whose input
 // arrives while timers are overdue, then replayed from its journal by the
 // scripted runner: the replay takes the same messages in the same order at the
-// same milliseconds, reads the same seconds and settings, and writes nothing.
+// same milliseconds, reads the same seconds and settings, finds the sound
+// device as the recording did, and writes nothing. A damaged journal is
+// refused before the program starts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +31,8 @@ constexpr UINT kLiquidA = 2;
 constexpr UINT kLiquidB = 3;
 constexpr int kFlightSteps = 6;
 
-// A game in miniature: S starts a stage (it reads the clock's seconds) whose
+// A game in miniature: it opens the sound device first (a game without one
+// says so and plays on silently). S starts a stage (it reads the clock's seconds) whose
 // pieces fly in on a fast timer that stops while the window has no focus;
 // then two liquids tick on timers set together, so they fall due at once.
 struct Game {
@@ -77,6 +81,7 @@ LRESULT GameProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(w);
             return 0;
         case WM_DESTROY:
+            CloseSound();
             PostQuitMessage(0);
             return 0;
     }
@@ -94,6 +99,7 @@ int RunGame() {
     char best[16];
     GetPrivateProfileString("Game", "Best", "none", best, sizeof best, game->settings.c_str());
     game->log.push_back(std::string("best ") + best);
+    game->log.push_back(OpenSound() < 1 ? "silent" : "sound");
     game->main = CreateWindow(MAKEINTATOM(kGameClass), "Game", WS_OVERLAPPED | WS_CAPTION, 0, 0, 300, 200, nullptr, nullptr,
                               nullptr, nullptr);
     ShowWindow(game->main, SW_SHOWNORMAL);
@@ -118,6 +124,7 @@ public:
     std::deque<Arrival> arrivals;
     DWORD now = 5000;
     DWORD late = 40;
+    bool audio = false;  // whether the sound device opens
     int inputsWhileOverdue = 0;
 
     DWORD NowMs() override { return now; }
@@ -136,7 +143,7 @@ public:
     void Present(const gdi::Surface&, const std::vector<RECT>&) override {}
     void ShowCursor(const backend::CursorImage*) override {}
     void PassTime(DWORD ms) override { now += ms; }
-    bool OpenAudio(backend::AudioSource*, int) override { return false; }
+    bool OpenAudio(backend::AudioSource*, int) override { return audio; }
     void ResumeAudio() override {}
     void CloseAudio() override {}
 
@@ -168,7 +175,6 @@ protected:
         dir = ::testing::TempDir() + "journal_" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
         state.settings = dir + "/game.ini";
-        std::ofstream(state.settings) << "[Game]\nBest=42\n";
         game = &state;
     }
     void TearDown() override {
@@ -176,10 +182,14 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // Plays the game on the jittery back end with the journal on; its script.
-    std::string Record() {
+    // Plays the game on the jittery back end with the journal on, from a
+    // fresh settings file; its script.
+    std::string Record(bool audio = false) {
+        std::ofstream(state.settings) << "[Game]\nBest=42\n";
+        state.log.clear();
         using K = InputEvent::Kind;
         JitteryBackend desk;
+        desk.audio = audio;
         desk.arrivals = {
             {5120, Key(K::KeyDown, 'S')}, {5135, Key(K::KeyUp, 'S')},  // the stage begins in the next second
             {5260, InputEvent{K::FocusLost}}, {5400, InputEvent{K::FocusGained}},  // during the flight
@@ -285,6 +295,63 @@ TEST_F(JournalTest, AJournalTheProgramDoesNotFollowIsReportedAtItsLine) {
     Replay(journal, &errors);
     EXPECT_EQ(status, 2);
     EXPECT_NE(errors.find("replay.txt:" + std::to_string(line) + ": the replay went another way than the recording"), std::string::npos) << errors;
+}
+
+TEST_F(JournalTest, TheSoundDeviceOpensOrRefusesAsItDidWhenRecorded) {
+    for (bool opened : {false, true}) {
+        const std::string journal = Record(opened);
+        EXPECT_NE(journal.find(opened ? "\naudio opened\n" : "\naudio refused\n"), std::string::npos) << journal;
+        // The replaying machine's device would answer the other way.
+        if (opened) setenv("FLOXAR_NO_AUDIO", "1", 1);
+        EXPECT_EQ(Replay(journal), Lines(recorded)) << "recorded with the device " << (opened ? "opening" : "refusing");
+        unsetenv("FLOXAR_NO_AUDIO");
+        EXPECT_EQ(status, 0);
+    }
+}
+
+// Each is refused with status 2 and one line naming the fault and its line,
+// and the game never starts.
+TEST_F(JournalTest, ADamagedJournalIsRefusedAtItsLine) {
+    const std::string journal = Record();
+    ASSERT_TRUE(journal.ends_with("\njournal-end\n"));
+    auto lineCount = [](std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
+    // Cut short after its fourth line (Replay adds an end-dump line after it).
+    const std::size_t fourth = [&] {
+        std::size_t at = 0;
+        for (int i = 0; i < 4; ++i) at = journal.find('\n', at) + 1;
+        return at;
+    }();
+    std::string backwards = journal;
+    const std::size_t third = [&] {
+        std::size_t at = 0;
+        for (int i = 0; i < 3; ++i) at = backwards.find("\nat ", at) + 1;
+        return at;
+    }();
+    backwards.replace(third + 3, backwards.find(' ', third + 3) - (third + 3), "1");
+    std::string loneReturn = journal;
+    loneReturn[fourth - 1] = '\r';
+    std::string returnsOnly = journal;
+    std::replace(returnsOnly.begin(), returnsOnly.end(), '\n', '\r');
+    const struct {
+        std::string text;
+        int line;
+        std::string message;
+    } cases[] = {
+        {journal.substr(0, journal.size() - 12), lineCount(journal), "the file ends inside the journal of line 1: its 'journal-end' line is missing"},
+        {journal.substr(0, fourth), 5, "the file ends inside the journal of line 1"},
+        {backwards, lineCount(backwards.substr(0, third)) + 1, "at: 1 is earlier than the "},
+        {loneReturn, 4, "a carriage return inside the line: lines end with LF or CR LF"},
+        {returnsOnly, 1, "a carriage return inside the line"},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        state.log.clear();
+        Replay(c.text, &errors);
+        EXPECT_EQ(status, 2) << c.text;
+        EXPECT_NE(errors.find("/replay.txt:" + std::to_string(c.line) + ": " + c.message), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_TRUE(state.log.empty()) << "the game started";
+    }
 }
 
 }  // namespace

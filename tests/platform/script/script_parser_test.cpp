@@ -143,7 +143,7 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         {"Wait 10", 1, "unknown command 'Wait'"},
         {"end-dump", 1, "end-dump: missing FILE"},
         {"at 10 tick 1", 1, "journal lines come after a 'journal' line"},
-        {"journal 5\nwait 10\nat 10 tick 1", 3, "journal lines come after a 'journal' line"},
+        {"journal 5\njournal-end\nat 10 tick 1", 3, "journal lines come after a 'journal' line"},
         {"journal", 1, "journal: takes the clock's seconds"},
         {"journal 1\nseconds x", 2, "seconds: takes the clock's seconds"},
         {"journal 1\nsetting Floxar", 2, "setting: missing SECTION and KEY"},
@@ -158,6 +158,22 @@ TEST(ScriptParser, NamesTheLineAndTheFault) {
         {"journal 1\nat 5 close 1 2", 2, "at: close takes 0 argument(s)"},
         {"journal 1 640 0", 1, "journal: the screen's width and height"},
         {"journal 1\nat 5 window-moved 3 40", 2, "at: window-moved takes 3 argument(s)"},
+        {"journal 1\naudio maybe\njournal-end", 2, "audio: takes what the sound device did, opened or refused"},
+        {"journal 1\nsetting Floxar Name=a\\qb\njournal-end", 2, "setting: a backslash stands for"},
+        {"journal 1\nsetting Floxar Name=a\\x4\njournal-end", 2, "setting: a backslash stands for"},
+        // A journal is whole, its times go forward and nothing lets the clock run inside it.
+        {"# cut short\njournal 1\nat 5 tick 1\n", 3, "the file ends inside the journal of line 2: its 'journal-end' line is missing"},
+        {"journal 1", 1, "the file ends inside the journal of line 1"},
+        {"journal-end", 1, "journal-end: there is no journal to end"},
+        {"journal 1\njournal-end now", 2, "journal-end: unexpected 'now'"},
+        {"journal 1\njournal 2\njournal-end", 2, "journal: the journal of line 1 has not ended"},
+        {"journal 1\nat 9 tick 1\nseconds 3\nat 8 move 1 2\njournal-end", 4,
+         "at: 8 is earlier than the 9 of an 'at' line before it: a journal's times only go forward"},
+        {"journal 1\nwait 10\njournal-end", 2, "the journal of line 1 has not ended: 'journal-end' comes before any wait"},
+        {"journal 1\nkey Enter\njournal-end", 2, "the journal of line 1 has not ended"},
+        // Lines end with LF or CR LF, and a CR alone is no line end.
+        {"wait 10\rquit\r", 1, "a carriage return inside the line: lines end with LF or CR LF"},
+        {"wait 10\r\n# a\rquit\r\n", 2, "a carriage return inside the line"},
     };
     for (const Case& c : cases) {
         std::vector<Command> commands;
@@ -184,8 +200,11 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
     Entry seconds;
     seconds.seconds = 1797353271;
     entries.push_back(seconds);
-    for (std::optional<std::string> value : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                              std::optional<std::string>{"120,3,Ann # Bo=x  "}}) {
+    // A value read from a file holds anything but the line end it was read up
+    // to: none of it may end or break the journal's line.
+    for (std::optional<std::string> value :
+         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"120,3,Ann # Bo=x  "},
+          std::optional<std::string>{"C:\\x41\\\\\r\nquit\n#\x7f\x01\xe9"}}) {
         Entry setting;
         setting.kind = Entry::Kind::Setting;
         setting.section = "Floxar";
@@ -193,11 +212,12 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
         setting.value = value;
         entries.push_back(setting);
     }
-    Entry tick;
-    tick.kind = Entry::Kind::Tick;
-    tick.ms = 4294967295u;
-    tick.timer = 2;
-    entries.push_back(tick);
+    for (bool opened : {true, false}) {
+        Entry audio;
+        audio.kind = Entry::Kind::Audio;
+        audio.opened = opened;
+        entries.push_back(audio);
+    }
     entries.push_back(input(1, IK::MouseMove, -3, 479, 0, 0, 0));
     entries.push_back(input(2, IK::ButtonDown, 10, 20, 1, 0, 0));
     entries.push_back(input(3, IK::ButtonUp, 10, 20, 0, 0, 0));
@@ -211,14 +231,23 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
         entries.push_back(input(8, kind, kind == IK::WindowMoved ? -40 : 0, kind == IK::WindowMoved ? 7 : 0, 0, 0, 0));
         entries.back().input.window = 4294967295u;
     }
+    Entry tick;
+    tick.kind = Entry::Kind::Tick;
+    tick.ms = 4294967295u;
+    tick.timer = 2;
+    entries.push_back(tick);
 
     const std::string text = JournalText(1797353270, entries, 640, 360);
     EXPECT_TRUE(text.starts_with("journal 1797353270 640 360\n")) << "the screen it was recorded on";
     EXPECT_TRUE(JournalText(7, {}).starts_with("journal 7\n")) << "the period's screen goes unsaid";
     EXPECT_NE(text.find("\nat 5 key-down Esc\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nat 6 char 32\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\naudio opened\naudio refused\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("=C:\\\\x41\\\\\\\\\\x0D\\x0Aquit\\x0A#\\x7F\\x01\xe9\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\nat 4294967295 tick 2\njournal-end\n")) << text;
     const auto c = Parse(text);
-    ASSERT_EQ(c.size(), entries.size() + 1);
+    ASSERT_EQ(c.size(), entries.size() + 2);
+    EXPECT_EQ(c.back().kind, K::JournalEnd);
     EXPECT_EQ(c[0].kind, K::JournalStart);
     EXPECT_EQ(c[0].number, 1797353270u);
     EXPECT_EQ(c[0].point.x, 640);
@@ -233,6 +262,7 @@ TEST(ScriptParser, JournalLinesReadBackAsTheEntriesTheyWereWrittenFrom) {
         EXPECT_EQ(got.seconds, want.seconds) << JournalLine(want);
         EXPECT_EQ(got.timer, want.timer) << JournalLine(want);
         EXPECT_EQ(got.value, want.value) << JournalLine(want);
+        EXPECT_EQ(got.opened, want.opened) << JournalLine(want);
         EXPECT_EQ(got.input.kind, want.input.kind) << JournalLine(want);
         EXPECT_EQ(got.input.x, want.input.x) << JournalLine(want);
         EXPECT_EQ(got.input.y, want.input.y) << JournalLine(want);

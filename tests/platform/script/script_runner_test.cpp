@@ -291,7 +291,7 @@ TEST_F(ScriptRunnerTest, ScreenshotsAreValidPngsOfTheClientAreaAndOfTheScreen) {
 }
 
 TEST_F(ScriptRunnerTest, AJournalRecordedOnAnotherScreenIsReplayedOnOneOfItsSize) {
-    Outcome o = Run("journal 5 640 360\nscreenshot " + Path("screen.png") + "\n");
+    Outcome o = Run("journal 5 640 360\nscreenshot " + Path("screen.png") + "\njournal-end\n");
     ASSERT_EQ(o.status, kExitStatus) << o.errors;
     Picture screen = ReadPng(Path("screen.png"));
     EXPECT_EQ(screen.width, 640);

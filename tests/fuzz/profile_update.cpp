@@ -9,7 +9,8 @@
 // takes the new value in UTF-8; added lines are only a blank line, a section
 // header or "key=value" of an edit. Each edited key reads back as its last edit
 // left it, in Windows-1252 again, and an edit that asks for what is already
-// there leaves the file alone: the same bytes, the same inode.
+// there leaves the file alone: the same bytes, the same inode. So does an
+// edit made a second time.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -150,34 +151,72 @@ std::optional<std::string> KeyOf(const Line& line, bool first) {
 // blank line, a header or a key line of an edit, all with the file's newline.
 bool FollowsModel(std::string_view before, std::string_view after, const std::vector<Edit>& edits) {
     const std::vector<Line> old = Lines(before), now = Lines(after);
-    std::string newline = "\n";
+    // The file's newline: its first line ending, "\n" where it has none. A
+    // file of one line ending in CR without LF reads as CRLF once a write has
+    // given that line an ending, and later edits follow that.
+    std::vector<std::string> newlines{"\n"};
     for (const Line& l : old)
         if (!l.ending.empty()) {
-            newline = l.ending;
+            newlines = {l.ending};
             break;
         }
+    if (old.size() == 1 && old[0].ending.empty() && old[0].content.ends_with('\r')) newlines.push_back("\r\n");
+    const std::string& newline = newlines.front();
     std::unordered_set<std::string> setKeys, removedKeys;
-    std::vector<Line> inserts{{"", newline}};
+    std::vector<Line> inserts;
     std::vector<const std::string*> values;
+    for (const std::string& nl : newlines) inserts.push_back({"", nl});
     for (const Edit& e : edits) {
         if (!e.accepted) continue;
         (e.value ? setKeys : removedKeys).insert(Folded(e.fileKey));
-        if (e.value) {
-            inserts.push_back({"[" + e.fileSection + "]", newline});
-            inserts.push_back({e.fileKey + "=" + e.fileValue, newline});
-            values.push_back(&e.fileValue);
-        }
+        if (!e.value) continue;
+        for (const std::string& nl : newlines) inserts.push_back({"[" + e.fileSection + "]", nl});
+        values.push_back(&e.fileValue);
     }
-    // The ending an old line may come back with: its own, or the file's newline
-    // for a last line that had none.
-    auto endingFits = [&](std::size_t i, const Line& n) {
-        return n.ending == old[i].ending || (i + 1 == old.size() && old[i].ending.empty() && n.ending == newline);
+    // A key line of an edit: its key, '=', any blanks an earlier value of it
+    // brought, and a value of an edit.
+    auto keyLine = [&](const Line& n) {
+        if (std::find(newlines.begin(), newlines.end(), n.ending) == newlines.end()) return false;
+        for (const Edit& e : edits) {
+            if (!e.accepted || !e.value || !n.content.starts_with(e.fileKey + "=")) continue;
+            std::string_view rest = std::string_view(n.content).substr(e.fileKey.size() + 1);
+            for (const std::string* v : values) {
+                if (!rest.ends_with(*v)) continue;
+                const std::string_view blanks = rest.substr(0, rest.size() - v->size());
+                if (blanks.find_first_not_of(" \t") == std::string_view::npos) return true;
+            }
+        }
+        return false;
     };
-    auto revalued = [&](const Line& o, const Line& n) {
-        for (const std::string* v : values) {
-            if (n.content.size() < v->size() || !n.content.ends_with(*v)) continue;
-            const std::string_view prefix = std::string_view(n.content).substr(0, n.content.size() - v->size());
-            if (prefix.find('=') != std::string_view::npos && std::string_view(o.content).starts_with(prefix)) return true;
+    // The endings an old line may come back with: its own; a last line that had
+    // none may gain the file's newline, after CRs of its own that then read as
+    // part of a CRLF, or lose those CRs with its old value.
+    auto endings = [&](std::size_t i) {
+        std::vector<std::string> out{old[i].ending};
+        if (i + 1 == old.size() && old[i].ending.empty()) {
+            out.push_back(newline);
+            for (std::string crs = "\r"; old[i].content.ends_with(crs); crs += '\r') out.push_back(crs + newline);
+        }
+        return out;
+    };
+    // An old line as it was, byte for byte, or given one of the edits' values
+    // after its key and its '='.
+    auto fits = [&](std::size_t i, const Line& n, bool revalue) {
+        const std::string bytes = n.content + n.ending;
+        for (const std::string& e : endings(i)) {
+            if (bytes == old[i].content + e) return true;
+            if (!revalue) continue;
+            for (const std::string* v : values) {
+                const std::string tail = *v + e;
+                if (!bytes.ends_with(tail)) continue;
+                // The key and '=' as the old line had them, then blanks: the
+                // old line's spacing (CR is one), or an earlier value's own
+                // leading blanks.
+                std::string_view prefix = std::string_view(bytes).substr(0, bytes.size() - tail.size());
+                while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '\t' || prefix.back() == '\r')) prefix.remove_suffix(1);
+                if (prefix.ends_with('=') && prefix.find('=') + 1 == prefix.size() && std::string_view(old[i].content).starts_with(prefix))
+                    return true;
+            }
         }
         return false;
     };
@@ -188,12 +227,11 @@ bool FollowsModel(std::string_view before, std::string_view after, const std::ve
         todo.pop_back();
         if (!seen.insert((std::uint64_t{i} << 32) | j).second) continue;
         if (i == old.size() && j == now.size()) return true;
-        if (j < now.size() && std::find(inserts.begin(), inserts.end(), now[j]) != inserts.end()) todo.emplace_back(i, j + 1);
+        if (j < now.size() && (std::find(inserts.begin(), inserts.end(), now[j]) != inserts.end() || keyLine(now[j]))) todo.emplace_back(i, j + 1);
         if (i == old.size()) continue;
         const std::optional<std::string> key = KeyOf(old[i], i == 0);
         if (key && removedKeys.count(*key)) todo.emplace_back(i + 1, j);
-        if (j == now.size() || !endingFits(i, now[j])) continue;
-        if (now[j].content == old[i].content || (key && setKeys.count(*key) && revalued(old[i], now[j]))) todo.emplace_back(i + 1, j + 1);
+        if (j < now.size() && fits(i, now[j], key && setKeys.count(*key))) todo.emplace_back(i + 1, j + 1);
     }
     return false;
 }
@@ -301,6 +339,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if ((there || !e.accepted) && (ReadAll(path) != was || InodeOf(path) != wasInode))
                 Mismatch("an edit that changes nothing replaced the file: [" + Shown(e.section) + "] " + Shown(e.key));
             if (!there) allThere = false;
+            if (!e.accepted || there) continue;
+            // The same edit again finds its value there.
+            const std::string done = ReadAll(path);
+            const ino_t doneInode = InodeOf(path);
+            if (ReadBack(e.section, e.key, path) != Expected(e)) Mismatch("[" + Shown(e.section) + "] " + Shown(e.key) + " does not read back as just written");
+            write(e);
+            if (ReadAll(path) != done || InodeOf(path) != doneInode)
+                Mismatch("writing [" + Shown(e.section) + "] " + Shown(e.key) + " twice changed the file the second time");
         }
     }
     const std::string after = ReadAll(path);

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -36,9 +35,9 @@ namespace {
     std::abort();
 }
 
-// Windows-1252 as UTF-8, from the code page's own table: 0x80 to 0x9F are the
-// typographic marks, the five undefined bytes their control characters, the
-// rest Latin-1.
+// Windows-1252 as UTF-8, written out here apart from the program's own table:
+// 0x80 to 0x9F are the typographic marks (the five undefined bytes their
+// control characters), the rest Latin-1.
 constexpr char32_t kHighControls[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,

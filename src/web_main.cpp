@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include <emscripten.h>
 
@@ -65,6 +67,16 @@ void Hints(backend::PageHints* hints) {
 extern "C" EMSCRIPTEN_KEEPALIVE int floxar_web_save() {
     if (HighScoresChanged()) SaveHighScores();
     return HighScoresChanged() ? 1 : 0;
+}
+
+// The text the page's storage keeps for the file dir/name, as its UTF-16 code
+// units, made that file's bytes (web_library.js). 0 when the file cannot be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int floxar_storage_load(const char* dir, const char* name, const char16_t* units, int length) {
+    const std::string bytes = kernel::FileOfStoredText(std::u16string_view(units, static_cast<std::size_t>(length)));
+    std::ofstream out(std::string(dir) + "/" + name, std::ios::binary | std::ios::trunc);
+    if (out) out << bytes;
+    if (out) out.close();
+    return out ? 1 : 0;
 }
 
 int main(int argc, char** argv) {

@@ -25,6 +25,9 @@ std::optional<unsigned char> Windows1252Of(char32_t c);
 // or a value beyond U+10FFFF.
 std::optional<char32_t> NextUtf8(std::string_view text, std::size_t* at);
 
+// Appends the UTF-8 sequence of a character (U+10FFFF at most, no surrogate).
+void AppendUtf8(std::string& out, char32_t c);
+
 std::string Utf8FromWindows1252(std::string_view text);
 
 // Text from outside made Windows-1252: each well-formed UTF-8 sequence is its

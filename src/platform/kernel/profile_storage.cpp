@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/code_page.h"
+
 namespace kernel {
 namespace {
 
@@ -382,6 +384,25 @@ bool MoveProfileFile(const std::string& from, const std::string& to, std::string
     (void)chmod(to.c_str(), old.st_mode & 07777);
     if (unlink(from.c_str()) == 0) SyncDirectory(DirectoryOf(from));
     return true;
+}
+
+std::string FileOfStoredText(std::u16string_view stored) {
+    std::string file;
+    file.reserve(stored.size());
+    if (std::all_of(stored.begin(), stored.end(), [](char16_t unit) { return unit <= 0xFF; })) {
+        for (char16_t unit : stored) file += static_cast<char>(unit);
+        return file;
+    }
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        char32_t c = stored[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < stored.size() && stored[i + 1] >= 0xDC00 && stored[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (stored[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        gdi::AppendUtf8(file, c);
+    }
+    return file;
 }
 
 }  // namespace kernel

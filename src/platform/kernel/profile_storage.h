@@ -89,4 +89,13 @@ bool ReplaceFile(const std::string& path, std::string_view contents, std::string
 // left as it was.
 bool MoveProfileFile(const std::string& from, const std::string& to, std::string* reason);
 
+// The browser's storage keeps a profile file as a string: the page stores one
+// character for each byte of the file, U+0000 to U+00FF, so that any bytes
+// come back as they were. This gives the file back from such a string, as its
+// UTF-16 code units. A string holding a unit above U+00FF was not stored so (a
+// hand edit in the browser's tools): it is taken as characters and the file is
+// their UTF-8, as the program writes names, never each cut to a byte; a
+// surrogate without its partner is U+FFFD, as the browser's own UTF-8 has it.
+std::string FileOfStoredText(std::u16string_view stored);
+
 }  // namespace kernel

@@ -185,9 +185,12 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
         Parsed p = ParseLine(i);
         if (p.kind != Parsed::Key) continue;
         if (SameName(p.name, key)) {
-            // Keep the key as the file spells it and the spacing around '='.
+            // Keep the key as the file spells it and the spacing around '=';
+            // a value that brings blanks of its own takes their place, so that
+            // writing it again finds it there.
             std::string& content = lines_[i].content;
             std::size_t begin = p.valueBegin + (content.size() - Content(i).size());
+            if (!value.empty() && IsBlank(value.front())) begin = content.find('=') + 1;
             std::string replaced = content.substr(0, begin) + std::string(value);
             if (replaced == content) return false;
             content = std::move(replaced);

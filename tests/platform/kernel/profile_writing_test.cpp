@@ -115,6 +115,8 @@ TEST_F(ProfileTest, EditsKeepEverythingElseByteForByte) {
          "; Floxar settings\n[Display]\nMode = wide\n\n[Other]\nx=1\n"},
         {"deleting a missing key changes nothing", settings, "Floxar", "Missing", kDelete, settings},
         {"writing the same value changes nothing", settings, "Floxar", "Sound", "5", settings},
+        {"a value's own leading blanks replace the spacing after '='", "[A]\nk = \tv\n", "A", "k", "  v", "[A]\nk =  v\n"},
+        {"so writing it again changes nothing", "[A]\nk=  v\n", "A", "k", "  v", "[A]\nk=  v\n"},
         {"duplicate lines of a deleted key go too", "[Floxar]\nSound=5\nsound=6\nX=1\n", "Floxar", "Sound", kDelete, "[Floxar]\nX=1\n"},
         {"CRLF endings are kept and used, a missing last one added", "[Floxar]\r\nSound=5", "Floxar", "AutoCursor", "Off",
          "[Floxar]\r\nSound=5\r\nAutoCursor=Off\r\n"},

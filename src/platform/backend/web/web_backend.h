@@ -45,7 +45,10 @@ namespace backend {
 // into the file now, stored each time the program replaces the file, and
 // brought back at once when another tab of the page stores it. A replacement
 // the storage refuses (full, or blocked) fails as a full disk would, and the
-// file keeps its old text. False where the page has no storage now.
+// file keeps its old text. False where the page has no storage now. `dir` and
+// `name` are read again at each change from another tab: they must last as
+// long as the program (string literals, say). The program's
+// floxar_storage_load makes the file of the stored text.
 bool KeepFileInBrowserStorage(const char* dir, const char* name);
 
 // The program has ended with `status`: the page says so and offers to start again.

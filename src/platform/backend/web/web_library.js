@@ -392,8 +392,9 @@ mergeInto(LibraryManager.library, {
   // disk would, the file keeps its old text and the program its results,
   // which are tried again every few seconds until the storage takes them.
   // Another tab's change comes back into the file at once, so that the
-  // program's own read-change-write keeps both.
-  floxar_storage_open__deps: ['$FloxarWeb', '$FS', '$ERRNO_CODES'],
+  // program's own read-change-write keeps both. `dir` and `name` are read
+  // again for each such change: they must last as long as the program.
+  floxar_storage_open__deps: ['$FloxarWeb', '$FS', '$ERRNO_CODES', 'malloc', 'free'],
   floxar_storage_open: function(dirPointer, namePointer) {
     var dir = UTF8ToString(dirPointer), name = UTF8ToString(namePointer);
     var path = dir + '/' + name, key = 'floxar:' + name;
@@ -409,19 +410,18 @@ mergeInto(LibraryManager.library, {
     };
     FS.mkdirTree(dir);
     var load = function(text) {
-      // Stored a byte a character: the file's bytes come back as they were.
-      // Text holding a character above U+00FF was not stored so (a hand edit
-      // in the browser's tools): it is taken as characters and its file is
-      // their UTF-8, as the program writes names, never cut to a byte each.
+      // Stored a byte a character; the program makes the file of the text's
+      // UTF-16 code units (kernel::FileOfStoredText), which also takes text
+      // the program did not store, a hand edit in the browser's tools.
       if (text === null) {
         try { FS.unlink(path); } catch (e) {}
-      } else if (/[^\u0000-\u00ff]/.test(text)) {
-        FS.writeFile(path, new TextEncoder().encode(text));
-      } else {
-        var bytes = new Uint8Array(text.length);
-        for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-        FS.writeFile(path, bytes);
+        return;
       }
+      var units = _malloc(text.length * 2 + 2);
+      for (var i = 0; i < text.length; ++i) HEAPU16[(units >> 1) + i] = text.charCodeAt(i);
+      var written = _floxar_storage_load(dirPointer, namePointer, units, text.length);
+      _free(units);
+      if (!written) throw new FS.ErrnoError(ERRNO_CODES.EIO);
     };
     var retry = function() {
       FloxarWeb.unsaved = null;

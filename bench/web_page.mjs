@@ -2,7 +2,9 @@
 // of floxar.wasm (raw and gzipped) and floxar.js, the time from navigation to
 // the first picture (median of 5 fresh loads), and the CPU of the whole
 // browser (every process of it, from /proc) while a stage plays, while the
-// About box shows, while the game is paused and while the page is hidden.
+// About box shows, while the game is paused and while the page is hidden;
+// then while it plays muted, and the floor of this browser: an empty page
+// whose AudioWorklet plays silence, as the game's sound does.
 //   node bench/web_page.mjs BUILD_WEB SECONDS   (run from tests/web's node_modules: see bench/web_page.sh)
 import fs from 'node:fs';
 import http from 'node:http';
@@ -31,7 +33,17 @@ async function cpu(s) {
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+// The floor: an AudioContext at the game's rate pulling silence from a worklet.
+const floor = `<script>window.play = async () => {
+  const c = new AudioContext({sampleRate: 48000});
+  const processor = "registerProcessor('silence', class extends AudioWorkletProcessor { process() { return true; } });";
+  await c.audioWorklet.addModule(URL.createObjectURL(new Blob([processor], {type: 'text/javascript'})));
+  new AudioWorkletNode(c, 'silence', {numberOfInputs: 0, outputChannelCount: [1]}).connect(c.destination);
+  await c.resume();
+  return c.state;
+};</script>`;
 const server = http.createServer((q, r) => {
+  if (q.url === '/floor.html') { r.writeHead(200, { 'Content-Type': 'text/html' }); r.end(floor); return; }
   const f = path.join(buildWeb, path.basename(new URL(q.url, 'http://x').pathname));
   if (!types[path.extname(f)] || !fs.existsSync(f)) { r.writeHead(404); r.end(); return; }
   r.writeHead(200, { 'Content-Type': types[path.extname(f)] });
@@ -81,5 +93,15 @@ await other.goto('about:blank');
 await other.bringToFront();
 await sleep(500);
 console.log(`browser CPU, hidden (document.hidden ${await page.evaluate(() => document.hidden)}): ${await cpu(s)}`);
+await page.bringToFront();
+await page.keyboard.press('Control+m');  // mute
+await sleep(500);
+console.log(`browser CPU, playing muted (Ctrl+M): ${await cpu(s)}`);
+await context.close();
+const empty = await (await browser.newContext({ viewport })).newPage();
+await empty.goto(address.replace(/floxar\.html.*$/, 'floor.html'));
+await empty.mouse.click(10, 10);  // a gesture, which lets the context start
+const state = await empty.evaluate(() => window.play());
+console.log(`browser CPU, an empty page playing silence (${state}): ${await cpu(s)}   floor of this browser`);
 await browser.close();
 server.close();

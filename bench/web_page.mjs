@@ -3,8 +3,9 @@
 // the first picture (median of 5 fresh loads), and the CPU of the whole
 // browser (every process of it, from /proc) while a stage plays, while the
 // About box shows, while the game is paused and while the page is hidden;
-// then while it plays muted, and the floor of this browser: an empty page
-// whose AudioWorklet plays silence, as the game's sound does.
+// then while it plays muted, and beside it what sound costs this browser
+// while it plays: an empty page whose AudioWorklet plays silence without a
+// pause (the game's audio context is suspended whenever nothing sounds).
 //   node bench/web_page.mjs BUILD_WEB SECONDS   (run from tests/web's node_modules: see bench/web_page.sh)
 import fs from 'node:fs';
 import http from 'node:http';
@@ -33,8 +34,8 @@ async function cpu(s) {
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-// The floor: an AudioContext at the game's rate pulling silence from a worklet.
-const floor = `<script>window.play = async () => {
+// An AudioContext at the game's rate pulling silence from a worklet, without a pause.
+const silence = `<script>window.play = async () => {
   const c = new AudioContext({sampleRate: 48000});
   const processor = "registerProcessor('silence', class extends AudioWorkletProcessor { process() { return true; } });";
   await c.audioWorklet.addModule(URL.createObjectURL(new Blob([processor], {type: 'text/javascript'})));
@@ -43,7 +44,7 @@ const floor = `<script>window.play = async () => {
   return c.state;
 };</script>`;
 const server = http.createServer((q, r) => {
-  if (q.url === '/floor.html') { r.writeHead(200, { 'Content-Type': 'text/html' }); r.end(floor); return; }
+  if (q.url === '/silence.html') { r.writeHead(200, { 'Content-Type': 'text/html' }); r.end(silence); return; }
   const f = path.join(buildWeb, path.basename(new URL(q.url, 'http://x').pathname));
   if (!types[path.extname(f)] || !fs.existsSync(f)) { r.writeHead(404); r.end(); return; }
   r.writeHead(200, { 'Content-Type': types[path.extname(f)] });
@@ -99,9 +100,9 @@ await sleep(500);
 console.log(`browser CPU, playing muted (Ctrl+M): ${await cpu(s)}`);
 await context.close();
 const empty = await (await browser.newContext({ viewport })).newPage();
-await empty.goto(address.replace(/floxar\.html.*$/, 'floor.html'));
+await empty.goto(address.replace(/floxar\.html.*$/, 'silence.html'));
 await empty.mouse.click(10, 10);  // a gesture, which lets the context start
 const state = await empty.evaluate(() => window.play());
-console.log(`browser CPU, an empty page playing silence (${state}): ${await cpu(s)}   floor of this browser`);
+console.log(`browser CPU, an empty page's AudioWorklet playing without a pause (${state}): ${await cpu(s)}   what sound costs while it plays`);
 await browser.close();
 server.close();

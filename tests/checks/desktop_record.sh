@@ -10,15 +10,40 @@
 set -euo pipefail
 . "$(dirname "$0")/lib/virtual_desktop.sh"
 
+# Starts the game recording to NAME.txt with its settings in CONFIG and SDL's
+# audio DRIVER; window_id is its window, once that takes the keyboard.
+start_recording() {  # NAME CONFIG DRIVER
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=$3 XDG_CONFIG_HOME="$2" ASAN_OPTIONS=detect_leaks=0 \
+        timeout 120 "$floxar" --boxed --scale 2 --record "$work/$1.txt" >"$work/$1.log" 2>&1 &
+    game_pid=$!
+    window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/$1.log")"
+    for _ in $(seq 50); do
+        xdotool windowfocus --sync "$window_id" 2>/dev/null && break  # refused until the window is mapped
+        sleep 0.2
+    done
+}
+# Ends the recorded game NAME as the desktop does at logout: it must end well.
+stop_recording() {  # NAME WHAT
+    kill -TERM "$game_pid"
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || fail "$2 ended with status $status: $(cat "$work/$1.log")"
+}
+# The recording NAME.txt replayed headless, with a settings folder of its own
+# (NAME-replay-config), ends in the state of the recorded game (NAME.txt.json).
+replays_alike() {  # NAME WHAT
+    mkdir -p "$work/$1-replay-config"
+    { cat "$work/$1.txt"; echo "end-dump $work/$1-replay.json"; } >"$work/$1-replay.txt"
+    XDG_CONFIG_HOME="$work/$1-replay-config" "$floxar" --headless --script "$work/$1-replay.txt" || fail "the replay of $2 failed"
+    if ! cmp -s "$work/$1.txt.json" "$work/$1-replay.json"; then
+        diff <(tr ',' '\n' <"$work/$1.txt.json") <(tr ',' '\n' <"$work/$1-replay.json") | head -20 >&2
+        fail "the replay of $2 ended in another state than the recorded game"
+    fi
+}
+
 mkdir -p "$work/config"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
-    timeout 120 "$floxar" --boxed --scale 2 --record "$work/game.txt" >"$work/game.log" 2>&1 &
-game_pid=$!
-window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/game.log")"
-for _ in $(seq 50); do
-    xdotool windowfocus --sync "$window_id" 2>/dev/null && break  # refused until the window is mapped
-    sleep 0.2
-done
+start_recording game "$work/config" dummy
 
 # The scripted runner's screen after SCRIPT lines, and its dump.
 reference() {  # NAME SECONDS SCRIPT...
@@ -99,11 +124,7 @@ sleep 1
 xdotool key Return
 sleep 0.5
 
-kill -TERM "$game_pid"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the recorded game ended with status $status: $(cat "$work/game.log")"
+stop_recording game "the recorded game"
 [ -s "$work/game.txt" ] && [ -s "$work/game.txt.json" ] || fail "the recording was not written: $(cat "$work/game.log")"
 for line in '^journal [0-9]' '^seconds ' '^setting Floxar HighScore1' ' tick ' ' key-down Esc$' ' down left ' ' focus-lost$' ' focus-gained$' ' key-down A$' ' close$'; do
     grep -q -- "$line" "$work/game.txt" || fail "the recording has no line matching '$line'"
@@ -112,14 +133,8 @@ grep -q '"highNames":\["Ren\\u00e9e M\\u00fcller"' "$work/game.txt.json" || fail
 grep -q '^HighScore1=[0-9]*,[0-9]*,Renée Müller$' "$work/config/floxar/Kavrel.ini" || fail "the name is not in the file in UTF-8: $(cat "$work/config/floxar/Kavrel.ini")"
 
 # The replay: headless, its own (empty) settings directory, the dump written once it has ended.
-mkdir -p "$work/replay-config"
-{ cat "$work/game.txt"; echo "end-dump $work/replay.json"; } >"$work/replay.txt"
-XDG_CONFIG_HOME="$work/replay-config" "$floxar" --headless --script "$work/replay.txt" || fail "the replay failed"
-if ! cmp -s "$work/game.txt.json" "$work/replay.json"; then
-    diff <(tr ',' '\n' <"$work/game.txt.json") <(tr ',' '\n' <"$work/replay.json") | head -20 >&2
-    fail "the replay ended in another state than the recorded game"
-fi
-[ -z "$(ls -A "$work/replay-config")" ] || fail "the replay wrote settings: $(ls -A "$work/replay-config")"
+replays_alike game "the recorded game"
+[ -z "$(ls -A "$work/game-replay-config")" ] || fail "the replay wrote settings: $(ls -A "$work/game-replay-config")"
 grep -q '^audio opened$' "$work/game.txt" || fail "the recording does not say the sound device opened"
 tail -n1 "$work/game.txt" | grep -qx 'journal-end' || fail "the recording does not end with journal-end"
 
@@ -127,31 +142,14 @@ tail -n1 "$work/game.txt" | grep -qx 'journal-end' || fail "the recording does n
 # presses of Enter close it and the About box.
 mkdir -p "$work/silent-config/floxar"
 printf '[Floxar]\nSound=3\n' >"$work/silent-config/floxar/Kavrel.ini"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=floxar-no-such-driver XDG_CONFIG_HOME="$work/silent-config" ASAN_OPTIONS=detect_leaks=0 \
-    timeout 60 "$floxar" --boxed --scale 2 --record "$work/silent.txt" >"$work/silent.log" 2>&1 &
-game_pid=$!
-window_id=$(timeout 20 xdotool search --sync --name '^Floxar$' | head -n1) || fail "no Floxar window appeared: $(cat "$work/silent.log")"
-for _ in $(seq 50); do
-    xdotool windowfocus --sync "$window_id" 2>/dev/null && break
-    sleep 0.2
-done
+start_recording silent "$work/silent-config" floxar-no-such-driver
 sleep 1
 xdotool key Return
 sleep 0.5
 xdotool key Return
 sleep 1
-kill -TERM "$game_pid"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game without a sound device ended with status $status: $(cat "$work/silent.log")"
+stop_recording silent "the game without a sound device"
 grep -q '^audio refused$' "$work/silent.txt" || fail "the recording does not say the sound device refused: $(grep '^audio' "$work/silent.txt")"
 grep -q '"soundFlags":0' "$work/silent.txt.json" || fail "the game never heard that the sound device refused"
-mkdir -p "$work/silent-replay-config"
-{ cat "$work/silent.txt"; echo "end-dump $work/silent-replay.json"; } >"$work/silent-replay.txt"
-XDG_CONFIG_HOME="$work/silent-replay-config" "$floxar" --headless --script "$work/silent-replay.txt" || fail "the replay of the game without a sound device failed"
-if ! cmp -s "$work/silent.txt.json" "$work/silent-replay.json"; then
-    diff <(tr ',' '\n' <"$work/silent.txt.json") <(tr ',' '\n' <"$work/silent-replay.json") | head -20 >&2
-    fail "the replay of the game without a sound device ended in another state than the recorded game"
-fi
+replays_alike silent "the game without a sound device"
 echo "record ok ($(grep -c '^at ' "$work/game.txt") lines taken, score $(grep -o '"score":[0-9]*' "$work/game.txt.json"))"

@@ -493,16 +493,21 @@ try {
     await context.close();
   }
 
+  // With the network gone, the page reloads and plays the first stage's start.
+  const playsOffline = async (context, page, label) => {
+    online = false;
+    await context.setOffline(true);
+    await page.reload();
+    await idle(page);
+    await play(page, scriptPath('first_stage.txt'), origin, label, false, [0, 4]);
+    online = true;
+  };
+
   // Offline: after one visit, the page reloads and plays with no network.
   const offline = await browser.newContext({ viewport });
   const visit = await open(offline, 'first_stage.txt', '');
   await visit.evaluate(() => navigator.serviceWorker.ready.then(() => new Promise((r) => setTimeout(r, 200))));
-  online = false;
-  await offline.setOffline(true);
-  await visit.reload();
-  await idle(visit);
-  await play(visit, scriptPath('first_stage.txt'), origin, 'offline, reloaded', false, [0, 4]);
-  online = true;
+  await playsOffline(offline, visit, 'offline, reloaded');
   await offline.close();
 
   // A new build (its worker's cache named after another version) replaces
@@ -531,12 +536,7 @@ try {
     now = await cacheNames(old);
   }
   if (now !== 'floxar-next') fail(`after a new build the caches are "${now}", not only floxar-next`);
-  online = false;
-  await update.setOffline(true);
-  await old.reload();
-  await idle(old);
-  await play(old, scriptPath('first_stage.txt'), origin, 'offline from the new build\'s cache', false, [0, 4]);
-  online = true;
+  await playsOffline(update, old, 'offline from the new build\'s cache');
   served = buildWeb;
   await update.close();
 } finally {

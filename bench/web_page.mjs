@@ -1,11 +1,12 @@
 // The web page's figures beside the desktop program's, in one run: the size
 // of floxar.wasm (raw and gzipped) and floxar.js, the time from navigation to
 // the first picture (median of 5 fresh loads), and the CPU of the whole
-// browser (every process of it, from /proc) while a stage plays, while the
-// About box shows, while the game is paused and while the page is hidden;
-// then while it plays muted, and beside it what sound costs this browser
-// while it plays: an empty page whose AudioWorklet plays silence without a
-// pause (the game's audio context is suspended whenever nothing sounds).
+// browser (every process of it, from /proc) while a stage plays (median of
+// 3 games, with the page's own renderer process apart), while the About box
+// shows, while the game is paused and while the page is hidden; then while
+// it plays muted, and beside it what sound costs this browser while it
+// plays: an empty page whose AudioWorklet plays silence without a pause (the
+// game's audio context is suspended whenever nothing sounds).
 //   node bench/web_page.mjs BUILD_WEB SECONDS   (run from tests/web's node_modules: see bench/web_page.sh)
 import fs from 'node:fs';
 import http from 'node:http';
@@ -15,23 +16,60 @@ import { createRequire } from 'node:module';
 
 const [buildWeb, seconds = '10', driverDir] = process.argv.slice(2);
 const { chromium } = createRequire(path.resolve(driverDir, 'package.json'))('playwright-core');
-const hz = 100;  // USER_HZ
-const ticks = (pid) => {
-  try { const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' '); return +f[11] + +f[12]; } catch { return 0; }
+// The threads of a process with their time on the processor so far, in ns,
+// from the scheduler (exact, where the ticks of /proc/PID/stat sample it).
+const threads = (pid) => {
+  const times = new Map();
+  try {
+    for (const t of fs.readdirSync(`/proc/${pid}/task`))
+      try { times.set(t, +fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[0]); } catch {}
+  } catch {}
+  return times;
 };
 const children = (pid) => fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p)).filter((p) => {
   try { return fs.readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' ')[1] === String(pid); } catch { return false; }
 });
 const descendants = (pid) => children(pid).flatMap((c) => [c, ...descendants(c)]);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-// The whole browser: every process below this one.
-async function cpu(s) {
-  const pids = descendants(process.pid);
-  const before = pids.map(ticks);
-  await sleep(s * 1000);
-  const used = pids.map(ticks).reduce((a, t, i) => a + t - before[i], 0);
-  return (100 * used / hz / s).toFixed(2) + ' %';
+// The whole browser: every process below this one; and of it, `own` alone.
+// Looked at four times a second, so that a thread which ends on the way
+// (the audio thread does, as the sound stops) still counts up to its end.
+async function cpu(s, own) {
+  const seen = new Map();  // pid:tid -> [first, last]
+  const look = (first) => {
+    for (const p of descendants(process.pid))
+      for (const [t, time] of threads(p)) {
+        const k = `${p}:${t}`;
+        if (seen.has(k)) seen.get(k)[1] = time;
+        else seen.set(k, [first ? time : 0, time]);
+      }
+  };
+  look(true);
+  for (let n = 0; n < s * 4; ++n) {
+    await sleep(250);
+    look(false);
+  }
+  let total = 0, mine = 0;
+  for (const [k, [first, last]] of seen) {
+    total += last - first;
+    if (k.startsWith(`${own}:`)) mine += last - first;
+  }
+  const percent = (t) => (100 * t / 1e9 / s).toFixed(2) + ' %';
+  return own ? { total: percent(total), own: percent(mine) } : percent(total);
 }
+// The process that renders `page`: of the renderers (the browser's own
+// window pages aside), the one busy while the page spins for a moment.
+async function rendererOf(page) {
+  const pids = descendants(process.pid).filter((p) => {
+    try { return /--type=renderer[\s\0]/.test(fs.readFileSync(`/proc/${p}/cmdline`, 'utf8')) && !/--top-chrome-webui/.test(fs.readFileSync(`/proc/${p}/cmdline`, 'utf8')); } catch { return false; }
+  });
+  const sum = (p) => [...threads(p).values()].reduce((a, t) => a + t, 0);
+  const before = pids.map(sum);
+  await page.evaluate(() => { const end = performance.now() + 300; while (performance.now() < end); });
+  const used = pids.map((p, i) => sum(p) - before[i]);
+  return pids[used.indexOf(Math.max(...used))];
+}
+const median = (list) => [...list].sort((a, b) => parseFloat(a) - parseFloat(b))[list.length >> 1];
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 // An AudioContext at the game's rate pulling silence from a worklet, without a pause.
@@ -64,17 +102,53 @@ for (const f of ['floxar.wasm', 'floxar.js']) {
 }
 
 // Each load in a fresh context: nothing compiled or cached from the last.
-const firsts = [];
-for (let i = 0; i < 5; ++i) {
-  const context = await browser.newContext({ viewport });
-  const page = await context.newPage();
-  await page.goto(address);
-  await page.waitForFunction(() => performance.getEntriesByName('floxar-first-picture').length > 0, null, { polling: 5 });
-  firsts.push(await page.evaluate(() => performance.getEntriesByName('floxar-first-picture')[0].startTime));
-  await context.close();
+// The tab is opened first and left until the browser has set up its new
+// window (its own pages load in other processes meanwhile), as a player's
+// tab is there before they type the address; the same without that wait
+// is shown beside.
+async function firstPicture(settle) {
+  const firsts = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    if (settle) {
+      await page.goto('about:blank');
+      await sleep(settle);
+    }
+    await page.goto(address);
+    await page.waitForFunction(() => performance.getEntriesByName('floxar-first-picture').length > 0, null, { polling: 5 });
+    firsts.push(await page.evaluate(() => performance.getEntriesByName('floxar-first-picture')[0].startTime));
+    await context.close();
+  }
+  firsts.sort((a, b) => a - b);
+  return `median ${firsts[2].toFixed(0)} ms (of ${firsts.map((t) => t.toFixed(0)).join(', ')})`;
 }
-firsts.sort((a, b) => a - b);
-console.log(`navigation to first picture: median ${firsts[2].toFixed(0)} ms (of ${firsts.map((t) => t.toFixed(0)).join(', ')})`);
+console.log(`navigation to first picture: ${await firstPicture(2000)}`);
+console.log(`  in a tab opened that moment, while the browser sets up its window: ${await firstPicture(0)}`);
+
+// A stage played from its start: the setup flight, then the liquids run.
+async function playing(muted) {
+  const rows = [];
+  for (let i = 0; i < 3; ++i) {
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    await page.goto(address);
+    await page.waitForFunction(() => floxarIdle(), null, { polling: 5 });
+    const own = await rendererOf(page);
+    await sleep(2000);
+    await page.keyboard.press('Enter');
+    if (muted) {
+      await sleep(500);
+      await page.keyboard.press('Control+m');
+    }
+    await sleep(7000);  // the setup flight
+    rows.push(await cpu(s, own));
+    await context.close();
+  }
+  return `${median(rows.map((r) => r.total))} (of ${rows.map((r) => r.total).join(', ')}; the page's own renderer ${rows.map((r) => r.own).join(', ')})`;
+}
+console.log(`browser CPU, playing a stage (the liquids running): ${await playing(false)}`);
+console.log(`browser CPU, playing muted (Ctrl+M): ${await playing(true)}`);
 
 const context = await browser.newContext({ viewport });
 const page = await context.newPage();
@@ -84,7 +158,6 @@ await sleep(s * 1000);  // the engine's first compiles and optimisations settle
 console.log(`browser CPU, About box: ${await cpu(s)}`);
 await page.keyboard.press('Enter');
 await sleep(7000);  // the setup flight
-console.log(`browser CPU, playing a stage (the liquids running): ${await cpu(s)}`);
 await page.keyboard.press('Escape');  // pause
 await sleep(500);
 console.log(`browser CPU, paused: ${await cpu(s)}`);
@@ -94,10 +167,6 @@ await other.goto('about:blank');
 await other.bringToFront();
 await sleep(500);
 console.log(`browser CPU, hidden (document.hidden ${await page.evaluate(() => document.hidden)}): ${await cpu(s)}`);
-await page.bringToFront();
-await page.keyboard.press('Control+m');  // mute
-await sleep(500);
-console.log(`browser CPU, playing muted (Ctrl+M): ${await cpu(s)}`);
 await context.close();
 const empty = await (await browser.newContext({ viewport })).newPage();
 await empty.goto(address.replace(/floxar\.html.*$/, 'silence.html'));

@@ -17,8 +17,9 @@ export DISPLAY=:$(cat "$work/display")
 XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$build/floxar" --boxed --scale 2 &
 game=$!
 sleep 3
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-cpu() { local a; a=$(ticks "$game"); sleep "$seconds"; echo "$(( ($(ticks "$game") - a) * 100 / seconds )) ticks/100 per s" | awk '{printf "%.2f %%\n", $1 / 100}'; }
+# Time on the processor from the scheduler, as for the browser: all threads, in ns.
+ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
+cpu() { local a; a=$(ns "$game"); sleep "$seconds"; echo "$(ns "$game") $a $seconds" | awk '{printf "%.2f %%\n", 100 * ($1 - $2) / 1e9 / $3}'; }
 echo "desktop CPU, About box: $(cpu)"
 window=$(xdotool search --name '^Floxar$' | head -1)
 xdotool windowfocus --sync "$window" key Return; sleep 7

@@ -36,6 +36,11 @@ target_link_options(floxar PRIVATE -Oz
   # no string, stack or heap may sit there, as none does on the desktop.
   -sGLOBAL_BASE=65536
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  # A function with one caller is inlined only where it is small: otherwise
+  # main, the message loop and the main window's procedure take in everything
+  # they start once, and the browser compiles all of that again, optimised,
+  # as soon as they run hot (each wait comes back through them).
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=100
   "SHELL:--js-library ${FLOXAR_WEB_DIR}/web_library.js"
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp@/devizov.hlp")
 set_property(TARGET floxar APPEND PROPERTY LINK_DEPENDS ${FLOXAR_WEB_DIR}/web_library.js ${CMAKE_SOURCE_DIR}/src/res/devizov.hlp)

@@ -327,9 +327,11 @@ mergeInto(LibraryManager.library, {
     if (!a || a.rate !== sampleRate) {
       if (a) a.context.close();
       var context;
-      try { context = new Context({sampleRate: sampleRate}); } catch (e) { return 0; }
+      // Tunes and single notes, none cut into by the next: the larger
+      // buffers of 'playback' cost the browser less than the default.
+      try { context = new Context({sampleRate: sampleRate, latencyHint: 'playback'}); } catch (e) { return 0; }
       if (!context.audioWorklet) return 0;
-      var frames = 1024;
+      var frames = 2048;  // as the desktop's audio buffer
       a = FloxarWeb.audio = {context: context, rate: sampleRate, node: null, ready: null, playing: false, frames: frames,
                              samples: _malloc(frames * 2), timer: null};
       // The worklet's processor: it plays the blocks it is sent, silence

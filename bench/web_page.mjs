@@ -154,22 +154,25 @@ const context = await browser.newContext({ viewport });
 const page = await context.newPage();
 await page.goto(address);
 await page.waitForFunction(() => floxarIdle(), null, { polling: 5 });
+const own = await rendererOf(page);
+const withOwn = (r) => `${r.total} (the page's own renderer ${r.own})`;
 await sleep(s * 1000);  // the engine's first compiles and optimisations settle
-console.log(`browser CPU, About box: ${await cpu(s)}`);
+console.log(`browser CPU, About box: ${withOwn(await cpu(s, own))}`);
 await page.keyboard.press('Enter');
 await sleep(7000);  // the setup flight
 await page.keyboard.press('Escape');  // pause
-await sleep(500);
-console.log(`browser CPU, paused: ${await cpu(s)}`);
+await sleep(5000);  // the tune of the stage's start plays on to its end
+console.log(`browser CPU, paused: ${withOwn(await cpu(s, own))}`);
 await page.keyboard.press('Space');  // play on, then hide the page behind another tab
 const other = await context.newPage();
 await other.goto('about:blank');
 await other.bringToFront();
 await sleep(500);
-console.log(`browser CPU, hidden (document.hidden ${await page.evaluate(() => document.hidden)}): ${await cpu(s)}`);
+console.log(`browser CPU, hidden (document.hidden ${await page.evaluate(() => document.hidden)}): ${withOwn(await cpu(s, own))}`);
 await context.close();
 const empty = await (await browser.newContext({ viewport })).newPage();
 await empty.goto(address.replace(/floxar\.html.*$/, 'silence.html'));
+await sleep(3000);  // the browser sets up the new window
 await empty.mouse.click(10, 10);  // a gesture, which lets the context start
 const state = await empty.evaluate(() => window.play());
 console.log(`browser CPU, an empty page's AudioWorklet playing without a pause (${state}): ${await cpu(s)}   what sound costs while it plays`);

@@ -124,6 +124,7 @@ function serve() {
 const keyNames = { Enter: 'Enter', Esc: 'Escape', Space: ' ', Tab: 'Tab', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Alt: 'Alt', Ctrl: 'Control', Shift: 'Shift' };
 const playwrightKey = (name) => name.split('+').map((k) => keyNames[k] ?? k).join('+');
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const idle = (page) => page.waitForFunction(() => floxarIdle(), null, { timeout: 20000, polling: 10 });
 
 // The canvas's place on the page, the part of the screen it shows, and the
@@ -430,6 +431,35 @@ try {
   const overNews = await overPage.evaluate(() => document.getElementById('news').textContent);
   if (overNews !== 'Game over, score 2.') fail(`after a spill the live region says "${overNews}"`);
   await over.close();
+
+  // Sound: the first key lets the page's audio start, and the notes of the
+  // setup flight come out of the worklet, not silence.
+  const sound = await browser.newContext({ viewport });
+  await sound.addInitScript(() => {
+    const Node = window.AudioWorkletNode;
+    window.AudioWorkletNode = class extends Node {
+      constructor(...args) {
+        super(...args);
+        const analyser = this.context.createAnalyser();
+        this.connect(analyser);
+        window.floxarLoudest = () => {
+          const samples = new Float32Array(analyser.fftSize);
+          analyser.getFloatTimeDomainData(samples);
+          return [this.context.state, Math.max(...samples.map(Math.abs))];
+        };
+      }
+    };
+  });
+  const soundPage = await open(sound, 'first_stage.txt');
+  await soundPage.keyboard.press('Enter');  // the About box closes, the flight begins
+  let heard = ['no worklet', 0];
+  for (let ms = 0; ms < 6000 && !(heard[0] === 'running' && heard[1] > 0.05); ms += 100) {
+    await soundPage.evaluate(() => floxarAdvance(100));
+    await sleep(50);
+    heard = await soundPage.evaluate(() => window.floxarLoudest ? window.floxarLoudest() : ['no worklet', 0]);
+  }
+  if (heard[0] !== 'running' || !(heard[1] > 0.05)) fail(`the setup flight is not heard: ${JSON.stringify(heard)}`);
+  await sound.close();
 
   // After Exit the page says the game has ended and offers to start again.
   const exit = await browser.newContext({ viewport });

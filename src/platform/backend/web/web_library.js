@@ -338,9 +338,10 @@ mergeInto(LibraryManager.library, {
       // between them, and asks for the next block while one is left.
       var processor = "registerProcessor('floxar', class extends AudioWorkletProcessor {" +
         "constructor() { super(); this.blocks = []; this.at = 0; this.port.onmessage = (e) => this.blocks.push(e.data); }" +
-        "process(inputs, outputs) { var out = outputs[0][0]; for (var i = 0; i < out.length; ++i) {" +
+        "process(inputs, outputs) { var out = outputs[0][0]; for (var i = 0; i < out.length;) {" +
         "  var b = this.blocks[0]; if (!b) { out.fill(0, i); break; }" +
-        "  out[i] = b[this.at++]; if (this.at === b.length) { this.blocks.shift(); this.at = 0; this.port.postMessage(this.blocks.length); } }" +
+        "  var n = Math.min(out.length - i, b.length - this.at); out.set(b.subarray(this.at, this.at + n), i); i += n; this.at += n;" +
+        "  if (this.at === b.length) { this.blocks.shift(); this.at = 0; this.port.postMessage(this.blocks.length); } }" +
         "  return true; } });";
       var url = URL.createObjectURL(new Blob([processor], {type: 'text/javascript'}));
       a.ready = context.audioWorklet.addModule(url).then(function() {

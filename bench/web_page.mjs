@@ -127,12 +127,14 @@ console.log(`navigation to first picture: ${await firstPicture(2000)}`);
 console.log(`  in a tab opened that moment, while the browser sets up its window: ${await firstPicture(0)}`);
 
 // A stage played from its start: the setup flight, then the liquids run.
+// The same stage each time (the wall clock, which seeds it, starts alike).
+const stageTime = 1000000;
 async function playing(muted) {
   const rows = [];
   for (let i = 0; i < 3; ++i) {
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();
-    await page.goto(address);
+    await page.goto(`${address}&time=${stageTime}`);
     await page.waitForFunction(() => floxarIdle(), null, { polling: 5 });
     const own = await rendererOf(page);
     await sleep(2000);

@@ -346,21 +346,22 @@ mergeInto(LibraryManager.library, {
       var url = URL.createObjectURL(new Blob([processor], {type: 'text/javascript'}));
       a.ready = context.audioWorklet.addModule(url).then(function() {
         a.node = new AudioWorkletNode(context, 'floxar', {numberOfInputs: 0, outputChannelCount: [1]});
-        a.node.port.onmessage = function(e) { if (e.data < 2) a.pull(); };
+        a.node.port.onmessage = function(e) {
+          if (e.data < 2) a.pull();
+          // The last block has played: the context stops once the browser's
+          // own buffer has played out too.
+          if (e.data === 0 && !a.playing) a.timer = setTimeout(function() { if (!a.playing) a.context.suspend(); }, 50);
+        };
         a.node.connect(context.destination);
       });
-      // Renders the next block and sends it; the tune's end lets the last
-      // samples play out before the context stops.
+      // Renders the next block and sends it, until the sound's end.
       a.pull = function() {
         if (!a.playing || !a.node) return;
         var more = _floxar_web_render(a.samples, a.frames);
         var block = new Float32Array(a.frames), from = a.samples >> 1;
         for (var i = 0; i < a.frames; ++i) block[i] = HEAP16[from + i] / 32768;
         a.node.port.postMessage(block, [block.buffer]);
-        if (!more) {
-          a.playing = false;
-          a.timer = setTimeout(function() { if (!a.playing) a.context.suspend(); }, 3000 * a.frames / a.rate + 50);
-        }
+        if (!more) a.playing = false;
       };
       context.suspend();
     }

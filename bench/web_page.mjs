@@ -1,10 +1,11 @@
 // The web page's figures beside the desktop program's, in one run: the size
 // of floxar.wasm (raw and gzipped) and floxar.js, the time from navigation to
 // the first picture (median of 5 fresh loads), and the CPU of the whole
-// browser (every process of it, from /proc) while a stage plays (median of
-// 3 games, with the page's own renderer process apart), while the About box
-// shows, while the game is paused and while the page is hidden; then while
-// it plays muted, and beside it what sound costs this browser while it
+// browser (every thread of every process of it, from the scheduler's
+// /proc/PID/task/TID/schedstat) while a stage plays and while it plays muted
+// (median of 3 games of the same stage, with the page's own renderer process
+// apart), while the About box shows, while the game is paused and while the
+// page is hidden; and beside them what sound costs this browser while it
 // plays: an empty page whose AudioWorklet plays silence without a pause (the
 // game's audio context is suspended whenever nothing sounds).
 //   node bench/web_page.mjs BUILD_WEB SECONDS   (run from tests/web's node_modules: see bench/web_page.sh)

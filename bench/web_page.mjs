@@ -62,7 +62,10 @@ async function cpu(s, own) {
 // window pages aside), the one busy while the page spins for a moment.
 async function rendererOf(page) {
   const pids = descendants(process.pid).filter((p) => {
-    try { return /--type=renderer[\s\0]/.test(fs.readFileSync(`/proc/${p}/cmdline`, 'utf8')) && !/--top-chrome-webui/.test(fs.readFileSync(`/proc/${p}/cmdline`, 'utf8')); } catch { return false; }
+    try {
+      const command = fs.readFileSync(`/proc/${p}/cmdline`, 'utf8');
+      return /--type=renderer[\s\0]/.test(command) && !command.includes('--top-chrome-webui');
+    } catch { return false; }
   });
   const sum = (p) => [...threads(p).values()].reduce((a, t) => a + t, 0);
   const before = pids.map(sum);
@@ -73,9 +76,9 @@ async function rendererOf(page) {
 const median = (list) => [...list].sort((a, b) => parseFloat(a) - parseFloat(b))[list.length >> 1];
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-// An AudioContext at the game's rate pulling silence from a worklet, without a pause.
+// An AudioContext as the game's (its rate, its latency) pulling silence from a worklet, without a pause.
 const silence = `<script>window.play = async () => {
-  const c = new AudioContext({sampleRate: 48000});
+  const c = new AudioContext({sampleRate: 48000, latencyHint: 'playback'});
   const processor = "registerProcessor('silence', class extends AudioWorkletProcessor { process() { return true; } });";
   await c.audioWorklet.addModule(URL.createObjectURL(new Blob([processor], {type: 'text/javascript'})));
   new AudioWorkletNode(c, 'silence', {numberOfInputs: 0, outputChannelCount: [1]}).connect(c.destination);

@@ -2,20 +2,23 @@
 // of floxar.wasm (raw and gzipped) and floxar.js, the time from navigation to
 // the first picture (median of 5 fresh loads), and the CPU of the whole
 // browser (every thread of every process of it, from the scheduler's
-// /proc/PID/task/TID/schedstat) while a stage plays and while it plays muted
-// (median of 3 games of the same stage, with the page's own renderer process
-// apart), while the About box shows, while the game is paused and while the
-// page is hidden; and beside them what sound costs this browser while it
+// /proc/PID/task/TID/schedstat) while a stage plays, with sound and muted:
+// while its pieces are laid and while its liquid runs (median of 3 games of
+// the same stage, with the page's own renderer process apart), while the
+// About box shows, while the game is paused and while the page is hidden;
+// and beside them what sound costs this browser while it
 // plays: an empty page whose AudioWorklet plays silence without a pause (the
 // game's audio context is suspended whenever nothing sounds).
-//   node bench/web_page.mjs BUILD_WEB SECONDS   (run from tests/web's node_modules: see bench/web_page.sh)
+//   node bench/web_page.mjs BUILD_WEB SECONDS TESTS_WEB BUILD   (see bench/web_page.sh)
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import os from 'node:os';
+import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 
-const [buildWeb, seconds = '10', driverDir] = process.argv.slice(2);
+const [buildWeb, seconds = '10', driverDir, build] = process.argv.slice(2);
 const { chromium } = createRequire(path.resolve(driverDir, 'package.json'))('playwright-core');
 // The threads of a process with their time on the processor so far, in ns,
 // from the scheduler (exact, where the ticks of /proc/PID/stat sample it).
@@ -130,31 +133,70 @@ async function firstPicture(settle) {
 console.log(`navigation to first picture: ${await firstPicture(2000)}`);
 console.log(`  in a tab opened that moment, while the browser sets up its window: ${await firstPicture(0)}`);
 
-// A stage played from its start: the setup flight, then the liquids run.
-// The same stage each time (the wall clock, which seeds it, starts alike).
-const stageTime = 1000000;
+// A stage played as a player plays it: the first stage of tests/web's
+// first_stage.txt (its wall clock seeds it, so Enter goes in at once), its
+// pieces laid along the path one each 450 ms in the start delay, then the
+// liquid running that path at the normal speed, a square each 8 s.
+const stageScript = fs.readFileSync(path.join(driverDir, 'first_stage.txt'), 'utf8').split('\n');
+const stageTime = +stageScript.find((l) => l.startsWith('time ')).split(' ')[1];
+const laidEnd = stageScript.findIndex((l) => l.startsWith('key A'));  // the script accelerates from here
+const pieces = stageScript.slice(0, laidEnd).filter((l) => l.startsWith('click ')).map((l) => l.split(' ').slice(1).map(Number));
+// The script's clicks count from the main window's inside: where that lies
+// on the game's screen, from the headless runner's main window (its outer
+// rectangle, and its inside's size from a picture of it), the frame as wide
+// at the bottom as at the sides.
+const origin = (() => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'floxar-bench-'));
+  fs.writeFileSync(path.join(dir, 'origin.txt'), `time ${stageTime}\nkey Enter\nwait 6000\ndump origin.json\nscreenshot inside.png main\n`);
+  execFileSync(path.resolve(build, 'floxar'), ['--headless', '--script', 'origin.txt', '--config-dir', dir], { cwd: dir });
+  const [left, , right, bottom] = JSON.parse(fs.readFileSync(path.join(dir, 'origin.json'), 'utf8')).shell.windows.main;
+  const png = fs.readFileSync(path.join(dir, 'inside.png'));
+  const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];  // from its header
+  fs.rmSync(dir, { recursive: true });
+  const frame = (right - left - width) / 2;
+  return [left + frame, bottom - frame - height];
+})();
+console.log(`the main window's inside on the game's screen: ${origin.join(', ')}`);
+// Where a point of the main window's inside is on the page, in CSS pixels.
+const pagePoint = (page, [x, y]) => page.evaluate(([x, y]) => {
+  const r = document.getElementById('canvas').getBoundingClientRect(), v = Module.floxarView();
+  return [r.left + (x - v.x + 0.5) * r.width / v.w, r.top + (y - v.y + 0.5) * r.height / v.h];
+}, [x, y]);
 async function playing(muted) {
-  const rows = [];
+  const laying = [], running = [];
   for (let i = 0; i < 3; ++i) {
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();
     await page.goto(`${address}&time=${stageTime}`);
     await page.waitForFunction(() => floxarIdle(), null, { polling: 5 });
-    const own = await rendererOf(page);
-    await sleep(2000);
     await page.keyboard.press('Enter');
-    if (muted) {
-      await sleep(500);
-      await page.keyboard.press('Control+m');
-    }
-    await sleep(7000);  // the setup flight
-    rows.push(await cpu(s, own));
+    const entered = Date.now();
+    const own = await rendererOf(page);
+    if (muted) await page.keyboard.press('Control+m');
+    await sleep(entered + 6000 - Date.now());  // the setup flight, and most of the start tune
+    const lay = async () => {
+      for (const piece of pieces) {
+        const [x, y] = await pagePoint(page, [piece[0] + origin[0], piece[1] + origin[1]]);
+        await page.mouse.click(x, y);
+        await sleep(450);
+      }
+    };
+    laying.push((await Promise.all([cpu(s, own), lay()]))[0]);
+    await sleep(entered + 28000 - Date.now());  // the start delay is over at 22 s, the Start piece full at 26 s
+    running.push(await cpu(s, own));
+    const news = await page.evaluate(() => document.getElementById('news').textContent);
+    if (news.startsWith('Game over')) throw new Error(`the liquid spilt: the page's stage is not the script's (${news})`);
     await context.close();
   }
-  return `${median(rows.map((r) => r.total))} (of ${rows.map((r) => r.total).join(', ')}; the page's own renderer ${rows.map((r) => r.own).join(', ')})`;
+  const row = (rows) => `${median(rows.map((r) => r.total))} (of ${rows.map((r) => r.total).join(', ')}; the page's own renderer ${rows.map((r) => r.own).join(', ')})`;
+  return { laying: row(laying), running: row(running) };
 }
-console.log(`browser CPU, playing a stage (the liquids running): ${await playing(false)}`);
-console.log(`browser CPU, playing muted (Ctrl+M): ${await playing(true)}`);
+for (const muted of [false, true]) {
+  const figures = await playing(muted);
+  const how = muted ? ', muted (Ctrl+M)' : '';
+  console.log(`browser CPU, laying pieces in the start delay${how}: ${figures.laying}`);
+  console.log(`browser CPU, the liquid running${how}: ${figures.running}`);
+}
 
 const context = await browser.newContext({ viewport });
 const page = await context.newPage();

@@ -7,8 +7,10 @@
 // the same stage, with the page's own renderer process apart), while the
 // About box shows, while the game is paused and while the page is hidden;
 // and beside them what sound costs this browser while it
-// plays: an empty page whose AudioWorklet plays silence without a pause (the
-// game's audio context is suspended whenever nothing sounds).
+// plays (an empty page whose AudioWorklet plays silence without a pause: the
+// game's audio context is suspended whenever nothing sounds) and what a
+// picture four times a second costs it (an empty page that puts a square
+// into a canvas at the pace of the game's liquid).
 //   node bench/web_page.mjs BUILD_WEB SECONDS TESTS_WEB BUILD   (see bench/web_page.sh)
 import fs from 'node:fs';
 import http from 'node:http';
@@ -88,8 +90,18 @@ const silence = `<script>window.play = async () => {
   await c.resume();
   return c.state;
 };</script>`;
+// A canvas as large as the game's, 2x on the page, into which a 32 x 32
+// square is put four times a second, as the game does while its liquid runs.
+const drawing = `<body style="margin: 0; background: #000">
+<canvas id="canvas" width="564" height="344" style="position: absolute; left: 96px; top: 150px; width: 1128px; height: 688px; image-rendering: pixelated"></canvas>
+<script>
+  const g = document.getElementById('canvas').getContext('2d'), square = new ImageData(32, 32);
+  let n = 0;
+  setInterval(() => { square.data.fill(++n & 255); g.putImageData(square, 100, 100); }, 250);
+</script>`;
+const pages = { '/silence.html': silence, '/drawing.html': drawing };
 const server = http.createServer((q, r) => {
-  if (q.url === '/silence.html') { r.writeHead(200, { 'Content-Type': 'text/html' }); r.end(silence); return; }
+  if (pages[q.url]) { r.writeHead(200, { 'Content-Type': 'text/html' }); r.end(pages[q.url]); return; }
   const f = path.join(buildWeb, path.basename(new URL(q.url, 'http://x').pathname));
   if (!types[path.extname(f)] || !fs.existsSync(f)) { r.writeHead(404); r.end(); return; }
   r.writeHead(200, { 'Content-Type': types[path.extname(f)] });
@@ -218,11 +230,17 @@ await other.bringToFront();
 await sleep(500);
 console.log(`browser CPU, hidden (document.hidden ${await page.evaluate(() => document.hidden)}): ${withOwn(await cpu(s, own))}`);
 await context.close();
-const empty = await (await browser.newContext({ viewport })).newPage();
+const silent = await browser.newContext({ viewport });
+const empty = await silent.newPage();
 await empty.goto(address.replace(/floxar\.html.*$/, 'silence.html'));
 await sleep(3000);  // the browser sets up the new window
 await empty.mouse.click(10, 10);  // a gesture, which lets the context start
 const state = await empty.evaluate(() => window.play());
 console.log(`browser CPU, an empty page's AudioWorklet playing without a pause (${state}): ${await cpu(s)}   what sound costs while it plays`);
+await silent.close();
+const drawn = await (await browser.newContext({ viewport })).newPage();
+await drawn.goto(address.replace(/floxar\.html.*$/, 'drawing.html'));
+await sleep(3000);
+console.log(`browser CPU, an empty page putting a 32 x 32 square into a canvas 4 times a second: ${await cpu(s)}   what the game's own pace of pictures costs this browser`);
 await browser.close();
 server.close();

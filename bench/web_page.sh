@@ -30,7 +30,8 @@ at() { sleep "$(awk -v at="$entered" -v s="$1" -v now="$(date +%s.%N)" 'BEGIN {t
 # Its stage is the wall clock's, so the pieces go where the page's path lies,
 # whatever this stage's path is: a piece each 450 ms all the same.
 at 6
-lay() { grep '^click ' "$src/tests/web/first_stage.txt" | while read -r _ x y; do
+# The script's pieces, up to where it accelerates, as the page's.
+lay() { sed -n '/^key A/q; s/^click \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$src/tests/web/first_stage.txt" | while read -r x y; do
   xdotool mousemove --window "$window" $((2 * (inside_x + x))) $((2 * (inside_y + y))) click 1; sleep 0.45; done; }
 lay & laying=$!
 echo "desktop CPU, laying pieces in the start delay: $(cpu)"

@@ -37,6 +37,14 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb could not be started: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
+# The server answers before anything is started on it; one that has gone
+# says so here rather than as a client's failure further on.
+for _ in $(seq 100); do
+    xwininfo -root >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+xwininfo -root >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer ($(kill -0 "$xvfb_pid" 2>/dev/null && echo running || echo gone)): $(cat "$work/xvfb.log")"
 
 # Sets $seed to the second the first stage was dealt in, from FIRST on (the
 # clock's second when Enter closed the About box): each candidate second's
